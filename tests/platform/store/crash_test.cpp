@@ -1,0 +1,94 @@
+// A profile survives the game being killed in the middle of writing it.
+#include "platform/store/sqlite_preferences.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::SqlitePreferences;
+
+namespace {
+
+// The child: counts coins up from what the profile holds, forever, telling the
+// parent each value once its write has returned (that is, committed).
+[[noreturn]] void writeCoinsForever(const fs::path& profile, int reportFd) {
+    try {
+        SqlitePreferences store(profile);
+        for (std::int32_t coins = store.getInt("coins") + 1;; ++coins) {
+            store.setInt("coins", coins);
+            // Rows of changing size make the writes move data between pages too.
+            store.setString("trail", std::string(static_cast<std::size_t>(coins % 700), 'c'));
+            if (::write(reportFd, &coins, sizeof coins) != sizeof coins) _exit(3);
+        }
+    } catch (...) {
+        _exit(2);
+    }
+}
+
+// Reads every report that arrived within the timeout; returns the last one seen.
+std::int32_t drainReports(int fd, std::int32_t last, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return last;
+        std::int32_t buffer[256];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return last;
+        // A report is written whole (4 bytes, below the pipe's atomic size), so reads stay aligned.
+        last = buffer[n / static_cast<ssize_t>(sizeof(std::int32_t)) - 1];
+    }
+}
+
+} // namespace
+
+TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) {
+    TempFolder dir;
+    const fs::path profile = dir / platform::kProfileFileName;
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> runMs(2, 60);
+
+    std::int32_t committed = 0; // the highest value any child reported as written
+    int kills = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (kills < 60 && std::chrono::steady_clock::now() < deadline) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            writeCoinsForever(profile, fds[1]);
+        }
+        ::close(fds[1]);
+        const std::int32_t before = committed;
+        committed = drainReports(fds[0], committed, runMs(random));
+        ::kill(child, SIGKILL);
+        committed = drainReports(fds[0], committed, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own: " << status;
+        ++kills;
+
+        SqlitePreferences reopened(profile);
+        SCOPED_TRACE("kill " + std::to_string(kills));
+        ASSERT_FALSE(reopened.movedAside()) << "the profile was damaged";
+        const std::int32_t coins = reopened.getInt("coins");
+        // Every reported value was committed; the one in flight may or may not have been.
+        EXPECT_GE(coins, committed);
+        EXPECT_LE(coins, committed + 1);
+        EXPECT_GE(coins, before);
+        committed = coins;
+    }
+    EXPECT_GE(kills, 20);
+    EXPECT_GT(committed, kills) << "the writers made progress";
+}

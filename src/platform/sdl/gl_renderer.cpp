@@ -1,0 +1,780 @@
+// The GL renderer. Sections: shaders, set-up, image textures, quad batching,
+// world pass (meshes, shadows, sprites, trails, particles, world text), screen
+// pass (images, text, overlays), read-back.
+#include "platform/sdl/gl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/log.h"
+#include "platform/sdl/primitive_meshes.h"
+
+namespace platform::sdl {
+
+// ---- shaders ---------------------------------------------------------------
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+out vec4 outColor;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform int uUnlit;
+void main() {
+    if (uUnlit == 1) { outColor = uColor; return; }
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    // A touch of sky light from above keeps shaded sides from going flat.
+    vec3 ambient = uAmbient * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
+    vec3 v = normalize(uCamPos - vWorld);
+    vec3 h = normalize(v + uToLight);
+    float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
+    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * spec;
+    outColor = vec4(c, uColor.a);
+}
+)";
+
+const char* kQuadVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+// vLocal runs 0..1 across the quad from its top-left corner; shapes and fills
+// are cut from it, so they need no geometry of their own.
+const char* kQuadFragment = R"(
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 outColor;
+uniform sampler2D uTex;
+uniform int uTextured;
+uniform int uShape;
+uniform vec2 uSize;
+uniform int uFill;
+uniform float uFillAmount;
+uniform int uFillOrigin;
+uniform int uClockwise;
+const float PI = 3.14159265;
+float coverage(float sd) {
+    float w = max(fwidth(sd), 1e-4);
+    return clamp(0.5 - sd / w, 0.0, 1.0);
+}
+float sdStar(vec2 p, float r, float rf) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+void main() {
+    if (uFill == 1) {
+        float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
+        if (x > uFillAmount) discard;
+    } else if (uFill == 2) {
+        float y = uFillOrigin == 0 ? 1.0 - vLocal.y : vLocal.y;
+        if (y > uFillAmount) discard;
+    } else if (uFill == 3) {
+        if (uFillAmount <= 0.0) discard;
+        if (uFillAmount < 1.0) {
+            vec2 q = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
+            float a = atan(q.y, q.x);
+            float start = uFillOrigin == 0 ? -0.5 * PI : uFillOrigin == 1 ? 0.0 : uFillOrigin == 2 ? 0.5 * PI : PI;
+            float d = uClockwise == 1 ? start - a : a - start;
+            d = mod(d + 4.0 * PI, 2.0 * PI);
+            if (d > uFillAmount * 2.0 * PI) discard;
+        }
+    }
+    vec4 c = vColor;
+    if (uTextured == 1) c *= texture(uTex, vUv);
+    vec2 p = vLocal - 0.5;
+    if (uShape == 1) {
+        c.a *= coverage(length(p) * 2.0 - 1.0);
+    } else if (uShape == 2) {
+        vec2 q = p * uSize;
+        float r = 0.25 * min(uSize.x, uSize.y);
+        vec2 e = abs(q) - (0.5 * uSize - r);
+        c.a *= coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r);
+    } else if (uShape == 3) {
+        float t = clamp(1.0 - length(p) * 2.0, 0.0, 1.0);
+        c.a *= t * t * (3.0 - 2.0 * t);
+    } else if (uShape == 4) {
+        c.a *= coverage(abs(length(p) * 2.0 - 0.85) - 0.15);
+    } else if (uShape == 5) {
+        c.a *= coverage(sdStar(vec2(p.x, -p.y) * 2.0, 0.95, 0.45));
+    }
+    if (c.a <= 0.0) discard;
+    outColor = c;
+}
+)";
+
+GLuint compile(GLenum type, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        error = std::string("shader did not compile: ") + buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const std::string& header, const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, header + vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, header + fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        error = std::string("shader program did not link: ") + buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct QuadVertex {
+    glm::vec3 pos;
+    glm::vec2 uv;
+    glm::vec2 local;
+    glm::vec4 color;
+};
+
+glm::vec4 toVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+/// What the quad shader is set to for one batch.
+struct QuadState {
+    GLuint texture = 0;
+    int shape = 0;
+    glm::vec2 size{1.0f};
+    int fill = 0;
+    float fillAmount = 1.0f;
+    int fillOrigin = 0;
+    bool clockwise = true;
+    bool additive = false;
+};
+
+constexpr std::uint64_t kImageKeepFrames = 600;
+
+// The button looks, as colour multipliers (and a slight inset when pressed).
+Color applyLook(Color c, ButtonLook look) {
+    float k = 1.0f, alpha = 1.0f;
+    switch (look) {
+    case ButtonLook::None:
+    case ButtonLook::Normal: break;
+    case ButtonLook::Hovered: k = 0.96f; break;
+    case ButtonLook::Pressed: k = 0.78f; break;
+    case ButtonLook::Disabled: k = 0.78f; alpha = 0.5f; break;
+    }
+    return {c.r * k, c.g * k, c.b * k, c.a * alpha};
+}
+
+} // namespace
+
+// ---- set-up ----------------------------------------------------------------
+
+struct GlRenderer::Impl {
+    struct MeshGpu {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+    };
+    struct ImageTexture {
+        GLuint texture = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    GLuint meshProgram = 0, quadProgram = 0;
+    struct {
+        GLint viewProj, model, normalMat, color, toLight, lightColor, ambient, camPos, unlit;
+    } mu{};
+    struct {
+        GLint matrix, tex, textured, shape, size, fill, fillAmount, fillOrigin, clockwise;
+    } qu{};
+    std::array<MeshGpu, 6> meshes{};
+    GLuint quadVao = 0, quadVbo = 0;
+    GLsizeiptr quadCapacity = 0;
+    std::vector<QuadVertex> verts;
+    QuadState state;
+    glm::mat4 matrix{1.0f};
+    std::unordered_map<std::uint64_t, ImageTexture> images;
+    std::uint64_t frame = 0;
+    TextCache* text = nullptr;
+
+    // Per-frame view facts.
+    glm::vec3 camRight{1, 0, 0}, camUp{0, 1, 0}, camPos{0.0f};
+    glm::mat4 viewProj{1.0f}, projection{1.0f};
+    float density = 1.0f; // drawable pixels per logical pixel
+    int pixelWidth = 0, pixelHeight = 0;
+    float screenWidth = 0, screenHeight = 0;
+
+    ~Impl() {
+        for (auto& m : meshes) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteVertexArrays(1, &quadVao);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(quadProgram);
+    }
+
+    // ---- image textures ----
+
+    GLuint textureOf(const ImageHandle& image) {
+        if (!image || image->width <= 0 || image->height <= 0) return 0;
+        auto it = images.find(image->id);
+        if (it == images.end()) {
+            ImageTexture t;
+            glGenTextures(1, &t.texture);
+            glBindTexture(GL_TEXTURE_2D, t.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image->rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            it = images.emplace(image->id, t).first;
+        }
+        it->second.lastUsed = frame;
+        return it->second.texture;
+    }
+
+    void releaseUnusedImages() {
+        if (frame % 120 != 0) return;
+        for (auto it = images.begin(); it != images.end();) {
+            if (frame - it->second.lastUsed > kImageKeepFrames) {
+                glDeleteTextures(1, &it->second.texture);
+                it = images.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    /// The quad state of a sprite (an image, or a built-in shape).
+    QuadState spriteState(const Sprite& sprite, glm::vec2 size) {
+        QuadState s;
+        s.texture = textureOf(sprite.image);
+        s.shape = s.texture ? 0 : static_cast<int>(sprite.shape);
+        s.size = size;
+        return s;
+    }
+
+    // ---- quad batching ----
+
+    void setState(const QuadState& s) {
+        if (s.texture != state.texture || s.shape != state.shape || s.size != state.size || s.fill != state.fill ||
+            s.fillAmount != state.fillAmount || s.fillOrigin != state.fillOrigin || s.clockwise != state.clockwise ||
+            s.additive != state.additive) {
+            flush();
+            state = s;
+        }
+    }
+
+    void setMatrix(const glm::mat4& m) {
+        flush();
+        matrix = m;
+    }
+
+    void flush() {
+        if (verts.empty()) return;
+        glUseProgram(quadProgram);
+        glUniformMatrix4fv(qu.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glUniform1i(qu.textured, state.texture ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, state.texture);
+        glUniform1i(qu.tex, 0);
+        glUniform1i(qu.shape, state.shape);
+        glUniform2f(qu.size, state.size.x, state.size.y);
+        glUniform1i(qu.fill, state.fill);
+        glUniform1f(qu.fillAmount, state.fillAmount);
+        glUniform1i(qu.fillOrigin, state.fillOrigin);
+        glUniform1i(qu.clockwise, state.clockwise ? 1 : 0);
+        if (state.additive) {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex));
+        if (bytes > quadCapacity) {
+            quadCapacity = std::max<GLsizeiptr>(bytes, quadCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, quadCapacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        verts.clear();
+    }
+
+    /// Corners in the order top-left, top-right, bottom-right, bottom-left.
+    void quad(const std::array<glm::vec3, 4>& c, const Rect& uv, glm::vec4 color) {
+        const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
+        const glm::vec2 l[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], t[i], l[i], color});
+    }
+
+    // ---- world pass ----
+
+    void drawMeshes(const DrawList& list, bool translucent) {
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        const glm::vec3 dir = list.light.direction;
+        const glm::vec3 toLight = glm::length(dir) > 0 ? -glm::normalize(dir) : glm::vec3(0, 1, 0);
+        glUniform3fv(mu.toLight, 1, glm::value_ptr(toLight));
+        const Color& lc = list.light.color;
+        const float k = list.light.intensity;
+        glUniform3f(mu.lightColor, lc.r * k, lc.g * k, lc.b * k);
+        glUniform3f(mu.ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+        glUniform3fv(mu.camPos, 1, glm::value_ptr(camPos));
+        for (const MeshDraw& m : list.meshes) {
+            if ((m.color.a < 0.999f) != translucent) continue;
+            const MeshGpu& g = meshes[static_cast<std::size_t>(m.kind)];
+            glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(m.transform));
+            const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(m.transform)));
+            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+            glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform1i(mu.unlit, m.unlit ? 1 : 0);
+            glBindVertexArray(g.vao);
+            glDrawArrays(GL_TRIANGLES, 0, g.count);
+        }
+    }
+
+    // A soft dark blob on the ground under each mesh, fading as it rises.
+    void drawShadows(const DrawList& list) {
+        setMatrix(viewProj);
+        QuadState s;
+        s.shape = static_cast<int>(SpriteShape::SoftDot);
+        setState(s);
+        const float ground = list.light.groundHeight + 0.01f;
+        for (const MeshDraw& m : list.meshes) {
+            if (!m.castShadow || m.kind == MeshKind::Plane) continue;
+            const glm::vec3 p(m.transform[3]);
+            const float h = p.y - ground;
+            if (h < -0.05f) continue;
+            const float fade = std::clamp(1.0f - h / 6.0f, 0.0f, 1.0f);
+            if (fade <= 0.0f) continue;
+            const float sx = glm::length(glm::vec3(m.transform[0])) * (0.65f + 0.05f * h);
+            const float sz = glm::length(glm::vec3(m.transform[2])) * (0.65f + 0.05f * h);
+            const glm::vec4 c(0.0f, 0.0f, 0.0f, 0.45f * fade * m.color.a);
+            quad({glm::vec3(p.x - sx, ground, p.z + sz), glm::vec3(p.x + sx, ground, p.z + sz),
+                  glm::vec3(p.x + sx, ground, p.z - sz), glm::vec3(p.x - sx, ground, p.z - sz)},
+                 Rect{0, 0, 1, 1}, c);
+        }
+        flush();
+    }
+
+    void drawSprites(const DrawList& list) {
+        setMatrix(viewProj);
+        for (const SpriteDraw& s : list.sprites) {
+            setState(spriteState(s.sprite, s.size));
+            const glm::vec3 o(s.transform[3]);
+            glm::vec3 right, up;
+            if (s.faceCamera) {
+                right = camRight * glm::length(glm::vec3(s.transform[0]));
+                up = camUp * glm::length(glm::vec3(s.transform[1]));
+            } else {
+                right = glm::vec3(s.transform[0]);
+                up = glm::vec3(s.transform[1]);
+            }
+            const glm::vec3 hx = right * (s.size.x * 0.5f), hy = up * (s.size.y * 0.5f);
+            quad({o - hx + hy, o + hx + hy, o + hx - hy, o - hx - hy}, s.sprite.uv, toVec(s.color));
+        }
+        flush();
+    }
+
+    void drawTrails(const DrawList& list) {
+        setMatrix(viewProj);
+        setState(QuadState{});
+        for (const TrailDraw& t : list.trails) {
+            const std::size_t n = t.points.size();
+            if (n < 2) continue;
+            std::vector<glm::vec3> left(n), right(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const glm::vec3 tangent = t.points[std::min(i + 1, n - 1)].position - t.points[i > 0 ? i - 1 : 0].position;
+                const glm::vec3 toCam = camPos - t.points[i].position;
+                glm::vec3 side = glm::cross(tangent, toCam);
+                const float len = glm::length(side);
+                side = len > 1e-6f ? side / len : camUp;
+                left[i] = t.points[i].position + side * (t.points[i].width * 0.5f);
+                right[i] = t.points[i].position - side * (t.points[i].width * 0.5f);
+            }
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                const glm::vec4 c0 = toVec(t.points[i].color), c1 = toVec(t.points[i + 1].color);
+                const float v0 = static_cast<float>(i) / static_cast<float>(n - 1);
+                const float v1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+                const QuadVertex a{left[i], {0, v0}, {0, v0}, c0}, b{right[i], {1, v0}, {1, v0}, c0};
+                const QuadVertex c{right[i + 1], {1, v1}, {1, v1}, c1}, d{left[i + 1], {0, v1}, {0, v1}, c1};
+                verts.insert(verts.end(), {a, b, c, a, c, d});
+            }
+        }
+        flush();
+    }
+
+    void drawParticles(const DrawList& list) {
+        setMatrix(viewProj);
+        for (const ParticleBatch& b : list.particles) {
+            QuadState s = spriteState(b.sprite, {1.0f, 1.0f});
+            s.additive = b.additive;
+            setState(s);
+            for (const Particle& p : b.particles) {
+                const float h = p.size * 0.5f;
+                const float c = std::cos(p.rotation) * h, sn = std::sin(p.rotation) * h;
+                const glm::vec3 ax = camRight * c + camUp * sn, ay = -camRight * sn + camUp * c;
+                quad({p.position - ax + ay, p.position + ax + ay, p.position + ax - ay, p.position - ax - ay}, b.sprite.uv,
+                     toVec(p.color));
+            }
+        }
+        flush();
+        setState(QuadState{});
+    }
+
+    void drawWorldText(const DrawList& list) {
+        setMatrix(viewProj);
+        for (const WorldText& t : list.worldTexts) {
+            const glm::vec3 o(t.transform[3]);
+            const glm::vec4 clip = viewProj * glm::vec4(o, 1.0f);
+            if (clip.w <= 1e-4f || t.lineHeight <= 0.0f) continue;
+            // Rasterise near the size it shows at, in steps so a moving label reuses its texture.
+            const float pixelsPerUnit = projection[1][1] / clip.w * static_cast<float>(pixelHeight) * 0.5f;
+            int pixelSize = static_cast<int>(std::lround(t.lineHeight * pixelsPerUnit / 1.17f / 4.0f)) * 4;
+            pixelSize = std::clamp(pixelSize, 8, 256);
+            const TextTexture* tex = text->get(t.text, pixelSize, false, 0, t.align);
+            if (!tex) continue;
+            QuadState s;
+            s.texture = tex->texture;
+            setState(s);
+            const float k = t.lineHeight / static_cast<float>(std::max(1, tex->lineSkip));
+            const float w = static_cast<float>(tex->width) * k, h = static_cast<float>(tex->height) * k;
+            glm::vec3 right, up;
+            if (t.faceCamera) {
+                right = camRight * glm::length(glm::vec3(t.transform[0]));
+                up = camUp * glm::length(glm::vec3(t.transform[1]));
+            } else {
+                right = glm::vec3(t.transform[0]);
+                up = glm::vec3(t.transform[1]);
+            }
+            const float x0 = t.align == TextAlign::Start ? 0.0f : t.align == TextAlign::Center ? -w * 0.5f : -w;
+            const glm::vec3 tl = o + right * x0 + up * (h * 0.5f);
+            quad({tl, tl + right * w, tl + right * w - up * h, tl - up * h}, Rect{0, 0, 1, 1}, toVec(t.color));
+        }
+        flush();
+    }
+
+    // ---- screen pass ----
+
+    void setClip(bool clipped, const Rect& clip) {
+        flush();
+        if (!clipped) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        const float sx = static_cast<float>(pixelWidth) / screenWidth, sy = static_cast<float>(pixelHeight) / screenHeight;
+        const int x = static_cast<int>(std::floor(clip.x * sx));
+        const int y = static_cast<int>(std::floor((screenHeight - clip.y - clip.height) * sy));
+        glScissor(x, y, std::max(0, static_cast<int>(std::ceil(clip.width * sx))),
+                  std::max(0, static_cast<int>(std::ceil(clip.height * sy))));
+    }
+
+    static std::array<glm::vec3, 4> corners(const Rect& r, const ScreenRotation& rot) {
+        std::array<glm::vec3, 4> c{glm::vec3(r.x, r.y, 0), glm::vec3(r.x + r.width, r.y, 0),
+                                   glm::vec3(r.x + r.width, r.y + r.height, 0), glm::vec3(r.x, r.y + r.height, 0)};
+        if (rot.radians != 0.0f) {
+            // y points down on screen, so this turns clockwise as seen.
+            const float cs = std::cos(rot.radians), sn = std::sin(rot.radians);
+            for (auto& p : c) {
+                const float dx = p.x - rot.pivot.x, dy = p.y - rot.pivot.y;
+                p = glm::vec3(rot.pivot.x + dx * cs - dy * sn, rot.pivot.y + dx * sn + dy * cs, 0);
+            }
+        }
+        return c;
+    }
+
+    void drawImage(const ScreenImage& img) {
+        if (img.rect.width <= 0 || img.rect.height <= 0) return;
+        if (img.fill != FillMethod::None && img.fillAmount <= 0.0f) return;
+        Rect r = img.rect;
+        if (img.look == ButtonLook::Pressed) { // the face sinks in a little
+            const float ix = r.width * 0.03f, iy = r.height * 0.03f;
+            r = {r.x + ix, r.y + iy, r.width - 2 * ix, r.height - 2 * iy};
+        }
+        QuadState s = spriteState(img.sprite, {r.width, r.height});
+        s.fill = static_cast<int>(img.fill);
+        s.fillAmount = std::clamp(img.fillAmount, 0.0f, 1.0f);
+        s.fillOrigin = img.fillOrigin;
+        s.clockwise = img.fillClockwise;
+        setClip(img.clipped, img.clip);
+        setState(s);
+        quad(corners(r, img.rotation), img.sprite.uv, toVec(applyLook(img.color, img.look)));
+    }
+
+    void drawText(const ScreenText& t) {
+        if (t.text.empty() || t.fontSize <= 0.0f) return;
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * density)));
+        const int wrap = t.wrap ? std::max(1, static_cast<int>(t.rect.width * density)) : 0;
+        const TextTexture* tex = text->get(t.text, pixelSize, t.bold, wrap, t.align);
+        if (!tex) return;
+        const float w = static_cast<float>(tex->width) / density, h = static_cast<float>(tex->height) / density;
+        float x = t.align == TextAlign::Start    ? t.rect.x
+                  : t.align == TextAlign::Center ? t.rect.x + (t.rect.width - w) * 0.5f
+                                                 : t.rect.x + t.rect.width - w;
+        float y = t.verticalAlign == TextAlign::Start    ? t.rect.y
+                  : t.verticalAlign == TextAlign::Center ? t.rect.y + (t.rect.height - h) * 0.5f
+                                                         : t.rect.y + t.rect.height - h;
+        if (t.rotation.radians == 0.0f) { // whole pixels keep glyphs crisp
+            x = std::round(x * density) / density;
+            y = std::round(y * density) / density;
+        }
+        QuadState s;
+        s.texture = tex->texture;
+        setClip(t.clipped, t.clip);
+        setState(s);
+        quad(corners(Rect{x, y, w, h}, t.rotation), Rect{0, 0, 1, 1}, toVec(t.color));
+    }
+
+    void drawScreenItems(const std::vector<ScreenItem>& items) {
+        for (const ScreenItem& item : items) {
+            if (const auto* img = std::get_if<ScreenImage>(&item)) {
+                drawImage(*img);
+            } else {
+                drawText(std::get<ScreenText>(item));
+            }
+        }
+        setClip(false, {});
+    }
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->impl_ = std::make_unique<Impl>();
+    Impl& m = *r->impl_;
+    const std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    m.meshProgram = link(header, kMeshVertex, kMeshFragment, error);
+    if (!m.meshProgram) return nullptr;
+    m.quadProgram = link(header, kQuadVertex, kQuadFragment, error);
+    if (!m.quadProgram) return nullptr;
+
+    auto mloc = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
+    m.mu = {mloc("uViewProj"), mloc("uModel"), mloc("uNormalMat"), mloc("uColor"), mloc("uToLight"),
+            mloc("uLightColor"), mloc("uAmbient"), mloc("uCamPos"), mloc("uUnlit")};
+    auto qloc = [&](const char* n) { return glGetUniformLocation(m.quadProgram, n); };
+    m.qu = {qloc("uMatrix"), qloc("uTex"), qloc("uTextured"), qloc("uShape"), qloc("uSize"),
+            qloc("uFill"), qloc("uFillAmount"), qloc("uFillOrigin"), qloc("uClockwise")};
+
+    for (int k = 0; k < 6; ++k) {
+        const std::vector<MeshVertex> v = buildPrimitive(static_cast<MeshKind>(k));
+        auto& g = m.meshes[static_cast<std::size_t>(k)];
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        g.count = static_cast<GLsizei>(v.size());
+    }
+
+    glGenVertexArrays(1, &m.quadVao);
+    glGenBuffers(1, &m.quadVbo);
+    glBindVertexArray(m.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
+    m.quadCapacity = 4096 * static_cast<GLsizeiptr>(sizeof(QuadVertex));
+    glBufferData(GL_ARRAY_BUFFER, m.quadCapacity, nullptr, GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glBindVertexArray(0);
+
+    r->text_ = std::make_unique<TextCache>();
+    m.text = r->text_.get();
+    return r;
+}
+
+GlRenderer::~GlRenderer() {
+    impl_.reset();
+    text_.reset();
+}
+
+void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
+    Impl& m = *impl_;
+    lastWidth_ = pixelWidth;
+    lastHeight_ = pixelHeight;
+    m.pixelWidth = pixelWidth;
+    m.pixelHeight = pixelHeight;
+    m.screenWidth = static_cast<float>(list.screenWidth > 0 ? list.screenWidth : pixelWidth);
+    m.screenHeight = static_cast<float>(list.screenHeight > 0 ? list.screenHeight : pixelHeight);
+    m.density = static_cast<float>(pixelHeight) / m.screenHeight;
+    ++m.frame;
+
+    glViewport(0, 0, pixelWidth, pixelHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    const Color& cc = list.camera.clearColor;
+    glClearColor(cc.r, cc.g, cc.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (list.hasCamera) {
+        const glm::mat4& view = list.camera.view;
+        m.projection = list.camera.projection;
+        m.viewProj = m.projection * view;
+        m.camRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
+        m.camUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
+        m.camPos = list.camera.position;
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        m.drawMeshes(list, false);
+
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        m.drawShadows(list);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        m.drawMeshes(list, true);
+        m.drawSprites(list);
+        m.drawTrails(list);
+        m.drawParticles(list);
+        m.drawWorldText(list);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    m.setMatrix(glm::ortho(0.0f, m.screenWidth, m.screenHeight, 0.0f, -1.0f, 1.0f));
+    m.setState(QuadState{});
+    m.drawScreenItems(list.screen);
+    for (const Overlay& o : list.overlays) {
+        if (o.backdrop.a > 0.0f) {
+            m.setState(QuadState{});
+            m.quad({glm::vec3(0, 0, 0), glm::vec3(m.screenWidth, 0, 0), glm::vec3(m.screenWidth, m.screenHeight, 0),
+                    glm::vec3(0, m.screenHeight, 0)},
+                   Rect{0, 0, 1, 1}, toVec(o.backdrop));
+        }
+        m.drawScreenItems(o.items);
+    }
+    m.flush();
+    glBindVertexArray(0);
+
+    m.releaseUnusedImages();
+    text_->endFrame();
+}
+
+// ---- read-back -------------------------------------------------------------
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int& width, int& height) const {
+    width = lastWidth_;
+    height = lastHeight_;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (rows.empty()) return rows;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's first row is the bottom one.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> line(stride);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rows.data() + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* b = rows.data() + static_cast<std::size_t>(height - 1 - y) * stride;
+        std::copy(a, a + stride, line.begin());
+        std::copy(b, b + stride, a);
+        std::copy(line.begin(), line.end(), b);
+    }
+    for (std::size_t i = 3; i < rows.size(); i += 4) rows[i] = 255; // what is on screen is opaque
+    return rows;
+}
+
+bool GlRenderer::saveScreenshot(const std::string& path) const {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels = readPixels(w, h);
+    if (pixels.empty()) {
+        log::error("screenshot: nothing has been drawn yet, so ", path, " was not written");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log::error("screenshot: ", SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!ok) log::error("screenshot: cannot write ", path, ": ", IMG_GetError());
+    return ok;
+}
+
+} // namespace platform::sdl

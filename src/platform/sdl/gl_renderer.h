@@ -1,0 +1,43 @@
+#pragma once
+// Draws a draw list with GL ES 3.0-level calls (through libepoxy): lit
+// primitive meshes with ground shadow blobs, sprites, trails, particles, world
+// and screen text, interface images with fills, and overlays last. Needs a
+// current GL context (see Window).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/text_cache.h"
+
+namespace platform::sdl {
+
+class GlRenderer {
+public:
+    /// Compiles the shaders and uploads the meshes; null with a reason in `error` on failure.
+    static std::unique_ptr<GlRenderer> create(bool gles, std::string& error);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws one frame into the drawable of pixelWidth x pixelHeight real pixels.
+    void draw(const DrawList& list, int pixelWidth, int pixelHeight);
+
+    /// The frame just drawn (call before presenting it): RGBA rows top to bottom.
+    std::vector<std::uint8_t> readPixels(int& width, int& height) const;
+    /// Writes the frame just drawn as a PNG; false (and a log line) when it cannot.
+    bool saveScreenshot(const std::string& path) const;
+
+    TextCache& text() { return *text_; }
+
+private:
+    GlRenderer() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<TextCache> text_;
+    int lastWidth_ = 0, lastHeight_ = 0;
+};
+
+} // namespace platform::sdl

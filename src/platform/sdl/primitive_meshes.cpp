@@ -1,0 +1,94 @@
+#include "platform/sdl/primitive_meshes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kSlices = 24;
+constexpr int kStacks = 16;
+
+void quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+    out.insert(out.end(), {{a, n}, {b, n}, {c, n}, {a, n}, {c, n}, {d, n}});
+}
+
+void box(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float s : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f), u(0.0f), v(0.0f);
+            n[axis] = s;
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            const glm::vec3 c = n * h;
+            quad(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    }
+}
+
+glm::vec3 onSphere(float theta, float phi) { // theta around Y, phi from the top
+    return {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+}
+
+// A sphere of radius r whose upper half sits at +lift and lower half at -lift
+// (lift 0: a sphere; lift > 0: the ends of a capsule).
+void roundBody(std::vector<MeshVertex>& out, float r, float lift) {
+    for (int i = 0; i < kStacks; ++i) {
+        const float p0 = kPi * static_cast<float>(i) / kStacks, p1 = kPi * static_cast<float>(i + 1) / kStacks;
+        const float y0 = (i < kStacks / 2) ? lift : -lift;
+        const float y1 = (i + 1 <= kStacks / 2) ? lift : -lift;
+        for (int j = 0; j < kSlices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices, t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+            const glm::vec3 n00 = onSphere(t0, p0), n01 = onSphere(t1, p0), n10 = onSphere(t0, p1), n11 = onSphere(t1, p1);
+            auto at = [&](glm::vec3 n, float y) { return MeshVertex{n * r + glm::vec3(0, y, 0), n}; };
+            out.insert(out.end(), {at(n00, y0), at(n10, y1), at(n11, y1), at(n00, y0), at(n11, y1), at(n01, y0)});
+        }
+    }
+    if (lift > 0.0f) { // the straight middle of a capsule
+        for (int j = 0; j < kSlices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices, t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+            const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
+            out.insert(out.end(), {{n0 * r + glm::vec3(0, lift, 0), n0}, {n0 * r - glm::vec3(0, lift, 0), n0},
+                                   {n1 * r - glm::vec3(0, lift, 0), n1}, {n0 * r + glm::vec3(0, lift, 0), n0},
+                                   {n1 * r - glm::vec3(0, lift, 0), n1}, {n1 * r + glm::vec3(0, lift, 0), n1}});
+        }
+    }
+}
+
+// A cylinder (top radius rTop) or a cone (rTop 0) from y0 to y1, with caps.
+void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1) {
+    const float slope = (rBottom - rTop) / (y1 - y0);
+    for (int j = 0; j < kSlices; ++j) {
+        const float t0 = 2 * kPi * static_cast<float>(j) / kSlices, t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+        const glm::vec3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
+        const glm::vec3 n0 = glm::normalize(d0 + glm::vec3(0, slope, 0)), n1 = glm::normalize(d1 + glm::vec3(0, slope, 0));
+        const glm::vec3 b0 = d0 * rBottom + glm::vec3(0, y0, 0), b1 = d1 * rBottom + glm::vec3(0, y0, 0);
+        const glm::vec3 a0 = d0 * rTop + glm::vec3(0, y1, 0), a1 = d1 * rTop + glm::vec3(0, y1, 0);
+        out.insert(out.end(), {{a0, n0}, {b0, n0}, {b1, n1}, {a0, n0}, {b1, n1}, {a1, n1}});
+        const glm::vec3 down(0, -1, 0), up(0, 1, 0);
+        out.insert(out.end(), {{glm::vec3(0, y0, 0), down}, {b1, down}, {b0, down}});
+        if (rTop > 0.0f) out.insert(out.end(), {{glm::vec3(0, y1, 0), up}, {a0, up}, {a1, up}});
+    }
+}
+
+} // namespace
+
+std::vector<MeshVertex> buildPrimitive(MeshKind kind) {
+    std::vector<MeshVertex> out;
+    switch (kind) {
+    case MeshKind::Box: box(out); break;
+    case MeshKind::Sphere: roundBody(out, 0.5f, 0.0f); break;
+    case MeshKind::Cylinder: lathe(out, 0.5f, 0.5f, -1.0f, 1.0f); break;
+    case MeshKind::Capsule: roundBody(out, 0.5f, 0.5f); break;
+    case MeshKind::Plane:
+        quad(out, {-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
+        break;
+    case MeshKind::Cone: lathe(out, 0.5f, 0.0f, -0.5f, 0.5f); break;
+    }
+    return out;
+}
+
+} // namespace platform::sdl

@@ -16,7 +16,7 @@ function(fs_module name dir)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
 

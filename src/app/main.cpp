@@ -1,0 +1,25 @@
+// fortune-stride: plays the game in a window, or headless for tests and scripts.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "fortune-stride: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("fortune-stride %s\n", FS_VERSION);
+        return 0;
+    }
+    app::App game(std::move(parsed.options));
+    return game.run();
+}

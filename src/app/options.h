@@ -1,0 +1,31 @@
+#pragma once
+// The command line of fortune-stride.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool verbose = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> script;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> openedFromNotification;
+    int windowWidth = 540;
+    int windowHeight = 960;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; ///< empty when the line was understood
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+} // namespace app

@@ -1,0 +1,107 @@
+#pragma once
+// Component: a piece of behaviour or data on a GameObject. The engine calls
+//   awake      once, when the object is first active in the hierarchy (within a
+//              scene load: for every object before any onEnable);
+//   onEnable   whenever it becomes active (enabled and object active in hierarchy);
+//   start      once, before its first update (in the update phase of a frame);
+//   fixedUpdate / update / lateUpdate  each frame while active and started;
+//   onDisable  when it stops being active; onDestroy when it is destroyed.
+// Override the hooks as public members: the engine looks for an override of
+// update, lateUpdate and fixedUpdate when the component is added and only calls
+// the components that have one.
+#include <optional>
+#include <string>
+
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Engine;
+
+class Component {
+public:
+    virtual ~Component();
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Contacts, reported by the physics systems in the fixed-step phase.
+    // `other` is the collider component of the other object.
+    virtual void onTriggerEnter(Component& /*other*/) {}
+    virtual void onTriggerEnter2D(Component& /*other*/) {}
+    virtual void onCollisionEnter2D(Component& /*other*/) {}
+
+    /// What a script dump shows of this component (a label's text, an image's fill).
+    struct Description {
+        std::optional<std::string> text;
+        std::optional<float> fill;
+    };
+    virtual void describe(Description& /*out*/) const {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+    Engine& engine() const { return owner_->engine(); }
+    HandleId handleId() const { return handle_; }
+
+    bool enabled() const { return enabled_; }
+    /// Turns the component on or off without touching its object.
+    void setEnabled(bool enabled);
+    /// Enabled, on an object active in the hierarchy, and not being destroyed.
+    bool isActiveAndEnabled() const { return active_; }
+
+    template <class T> T* getComponent() const { return owner_->get<T>(); }
+    template <class T, class... A> T& addComponent(A&&... args) { return owner_->add<T>(std::forward<A>(args)...); }
+
+    // ---- routines and delayed calls ----
+    /// Starts a routine owned by this component; its first step runs now.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    /// Calls method on this component once, `delay` seconds of game time from now.
+    template <class T> void invoke(void (T::*method)(), float delay) { addTimer(method, delay, -1.0f); }
+    /// Calls method after `delay` and then every `rate` seconds.
+    template <class T> void invokeRepeating(void (T::*method)(), float delay, float rate) {
+        addTimer(method, delay, rate);
+    }
+    /// Cancels the pending delayed calls of one method, or of all methods.
+    template <class T> void cancelInvoke(void (T::*method)());
+    void cancelInvoke();
+    bool isInvoking() const;
+
+protected:
+    Component() = default;
+    // Copies of templates copy the settings; the engine state starts fresh.
+    Component(const Component& o) : enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    template <class T> void addTimer(void (T::*method)(), float delay, float rate);
+
+    GameObject* owner_ = nullptr;
+    HandleId handle_;
+    Component* (*clone_)(const Component&) = nullptr;
+    bool enabled_ = true;
+    bool active_ = false;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroying_ = false;
+    bool hasUpdate_ = false, hasLateUpdate_ = false, hasFixedUpdate_ = false;
+    int updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
+};
+
+} // namespace engine
+
+#include "engine/component_impl.h"

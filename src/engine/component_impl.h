@@ -1,0 +1,138 @@
+#pragma once
+// Template definitions that need GameObject, Component and Engine complete.
+#include <cstring>
+#include <type_traits>
+
+#include "engine/component.h"
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace detail {
+template <class T> Component* cloneComponent(const Component& c) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return new T(static_cast<const T&>(c));
+    } else {
+        return nullptr;
+    }
+}
+} // namespace detail
+
+template <class T, class... A> T& GameObject::add(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "add<T>() takes a Component type");
+    auto* c = new T(std::forward<A>(args)...);
+    Component* base = c;
+    base->clone_ = &detail::cloneComponent<T>;
+    base->hasUpdate_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    base->hasLateUpdate_ = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+    base->hasFixedUpdate_ = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+    attachComponent(base);
+    return *c;
+}
+
+template <class T> T* GameObject::get() const {
+    for (const auto& c : components_) {
+        if (c->destroying_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T> T* GameObject::getInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = get<T>()) return t;
+    for (const auto& ch : children_) {
+        if (T* t = ch->getInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getAllInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    const_cast<GameObject*>(this)->walk([&](GameObject& o) {
+        if (!includeInactive && !o.activeInHierarchy()) return;
+        for (const auto& c : o.components()) {
+            if (c->destroying_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    });
+    return out;
+}
+
+template <class T> T* GameObject::getInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (T* t = o->get<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class F> void GameObject::walk(F&& visit) {
+    visit(*this);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->walk(visit);
+}
+
+template <class T> void Component::addTimer(void (T::*method)(), float delay, float rate) {
+    Timers::Method m;
+    static_assert(sizeof(method) <= sizeof(m.bytes));
+    std::memcpy(m.bytes, &method, sizeof(method));
+    m.thunk = [](Component* c, const unsigned char* bytes) {
+        void (T::*fn)();
+        std::memcpy(&fn, bytes, sizeof(fn));
+        (static_cast<T*>(c)->*fn)();
+    };
+    engine().timers().add(this, m, engine().time().time + delay, rate);
+}
+
+template <class T> void Component::cancelInvoke(void (T::*method)()) {
+    Timers::Method m;
+    std::memcpy(m.bytes, &method, sizeof(method));
+    m.thunk = [](Component* c, const unsigned char* bytes) {
+        void (T::*fn)();
+        std::memcpy(&fn, bytes, sizeof(fn));
+        (static_cast<T*>(c)->*fn)();
+    };
+    engine().timers().cancel(this, &m);
+}
+
+template <class F> void Engine::walkRoots(F&& visit) const {
+    // Scene objects first, then the ones kept across loads; templates never.
+    for (Membership pass : {Membership::Scene, Membership::Persistent}) {
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            if (roots_[i]->rootMembership_ != pass) continue;
+            if (!visit(*roots_[i])) return;
+        }
+    }
+}
+
+template <class T> T* Engine::findFirstActive() const {
+    T* found = nullptr;
+    walkRoots([&](GameObject& root) {
+        root.walk([&](GameObject& o) {
+            if (found || !o.activeInHierarchy() || o.destroying()) return;
+            for (const auto& c : o.components()) {
+                if (!c->isActiveAndEnabled()) continue;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    return;
+                }
+            }
+        });
+        return found == nullptr;
+    });
+    return found;
+}
+
+template <class T, class... A> T& Engine::addSystem(A&&... args) {
+    auto s = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *s;
+    systemsByType_[std::type_index(typeid(T))] = s.get();
+    systems_.push_back(std::move(s));
+    return ref;
+}
+
+template <class T> T* Engine::system() const {
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+} // namespace engine

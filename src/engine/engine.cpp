@@ -1,0 +1,493 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_map>
+
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::uint64_t key(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+} // namespace
+
+Engine::Engine() : clock_(std::make_shared<platform::SystemClock>()) { g_current = this; }
+
+Engine::~Engine() {
+    g_current = this;
+    for (auto& s : systems_) s->sceneUnloading();
+    for (auto& r : roots_) teardown(*r);
+    roots_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() { return *g_current; }
+Engine* Engine::currentOrNull() { return g_current; }
+
+// ---- objects ----
+
+GameObject& Engine::create(std::string name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *obj;
+    if (parent) {
+        o.parent_ = parent;
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        o.activeInHierarchy_ = true;
+        adoptRoot(std::move(obj), Membership::Scene);
+    }
+    return o;
+}
+
+GameObject& Engine::createTemplate(std::string name) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *obj;
+    adoptRoot(std::move(obj), Membership::Template);
+    return o;
+}
+
+GameObject& Engine::adoptRoot(std::unique_ptr<GameObject> object, Membership membership) {
+    GameObject& o = *object;
+    o.parent_ = nullptr;
+    o.rootMembership_ = membership;
+    roots_.push_back(std::move(object));
+    return o;
+}
+
+std::unique_ptr<GameObject> Engine::detachRoot(GameObject& object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &object; });
+    if (it == roots_.end()) return nullptr;
+    auto out = std::move(*it);
+    roots_.erase(it);
+    return out;
+}
+
+namespace {
+// Copies the object tree without components, remembering which copy belongs to which original.
+GameObject& copyTree(Engine& e, const GameObject& from, GameObject* parent,
+                     std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    GameObject& to = e.create(from.name(), parent);
+    to.setTag(from.tag());
+    to.transform().setLocalPosition(from.transform().localPosition());
+    to.transform().setLocalRotation(from.transform().localRotation());
+    to.transform().setLocalScale(from.transform().localScale());
+    if (!from.activeSelf()) to.setActive(false);
+    pairs.emplace_back(&from, &to);
+    for (std::size_t i = 0; i < from.childCount(); ++i) copyTree(e, *from.child(i), &to, pairs);
+    return to;
+}
+} // namespace
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+    beginBatch();
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    GameObject& copy = copyTree(*this, original, parent, pairs);
+    std::unordered_map<std::uint64_t, HandleId> remap;
+    for (auto& [from, to] : pairs) remap[key(from->handleId())] = to->handleId();
+
+    detail::RefFixups fixups;
+    for (auto& [from, to] : pairs) {
+        for (const auto& c : from->components()) {
+            if (c->destroying_) continue;
+            detail::g_refFixups = &fixups;
+            Component* fresh = c->clone_ ? c->clone_(*c) : nullptr;
+            detail::g_refFixups = nullptr;
+            if (!fresh) {
+                platform::log::error("cannot copy a component of \"", from->name(), "\": it is not copyable");
+                continue;
+            }
+            fresh->clone_ = c->clone_;
+            fresh->hasUpdate_ = c->hasUpdate_;
+            fresh->hasLateUpdate_ = c->hasLateUpdate_;
+            fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
+            to->attachComponent(fresh);
+            remap[key(c->handleId())] = fresh->handleId();
+        }
+    }
+    for (HandleId* ref : fixups.refs) {
+        auto it = remap.find(key(*ref));
+        if (it != remap.end()) *ref = it->second;
+    }
+    endBatch();
+    return copy;
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.destroying_) return;
+    object.walk([](GameObject& o) { o.destroying_ = true; });
+    doomedObjects_.push_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroying_) return;
+    component.destroying_ = true;
+    refresh(component); // it stops now; onDestroy follows at the end of the frame
+    doomedComponents_.push_back(&component);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.root();
+    if (root.rootMembership_ == Membership::Scene) root.rootMembership_ = Membership::Persistent;
+}
+
+bool Engine::survivesLoads(const GameObject& object) const { return object.membership() == Membership::Persistent; }
+
+GameObject* Engine::findActive(std::string_view name) const {
+    GameObject* found = nullptr;
+    walkRoots([&](GameObject& root) {
+        root.walk([&](GameObject& o) {
+            if (!found && o.activeInHierarchy() && !o.destroying() && o.name() == name) found = &o;
+        });
+        return found == nullptr;
+    });
+    return found;
+}
+
+void Engine::forEachActive(const std::function<void(GameObject&)>& visit) const {
+    walkRoots([&](GameObject& root) {
+        root.walk([&](GameObject& o) {
+            if (o.activeInHierarchy() && !o.destroying()) visit(o);
+        });
+        return true;
+    });
+}
+
+// ---- lifecycle ----
+
+void Engine::callSafely(Component& c, void (Component::*hook)(), const char* what) {
+    try {
+        (c.*hook)();
+    } catch (const std::exception& e) {
+        platform::log::error(what, " of a component on \"", c.gameObject().name(), "\" failed: ", e.what());
+    } catch (...) {
+        platform::log::error(what, " of a component on \"", c.gameObject().name(), "\" failed");
+    }
+}
+
+void Engine::attach(Component& c) {
+    if (batch_ > 0) {
+        batchQueue_.push_back(&c);
+        return;
+    }
+    refresh(c);
+}
+
+void Engine::refresh(Component& c) {
+    if (batch_ > 0) return; // the load's passes decide once every object exists
+    GameObject& o = c.gameObject();
+    if (o.activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
+        c.awoken_ = true;
+        callSafely(c, &Component::awake, "awake");
+    }
+    const bool want = c.enabled_ && o.activeInHierarchy_ && !c.destroying_;
+    if (want == c.active_) return;
+    c.active_ = want;
+    if (want) {
+        callSafely(c, &Component::onEnable, "onEnable");
+        if (!c.active_) return;
+        if (c.started_) {
+            addToLists(c);
+        } else if (!c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStart_.push_back(&c);
+        }
+    } else {
+        removeFromLists(c);
+        callSafely(c, &Component::onDisable, "onDisable");
+    }
+}
+
+void Engine::objectActivityChanged(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        refresh(c);
+        if (!object.activeInHierarchy_) routines_.stopAll(&c);
+    }
+}
+
+void Engine::endBatch() {
+    if (--batch_ > 0) return;
+    // Every object of the load exists now: awake them all, in order (components
+    // added meanwhile join the queue), then activate them all.
+    ++batch_;
+    for (std::size_t i = 0; i < batchQueue_.size(); ++i) {
+        Component& c = *batchQueue_[i];
+        if (c.gameObject().activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
+            c.awoken_ = true;
+            callSafely(c, &Component::awake, "awake");
+        }
+    }
+    --batch_;
+    std::vector<Component*> queue;
+    queue.swap(batchQueue_);
+    for (Component* c : queue) refresh(*c);
+}
+
+void Engine::runStarts() {
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (!c->active_ || c->started_) continue;
+        c->started_ = true;
+        callSafely(*c, &Component::start, "start");
+        if (c->active_) addToLists(*c);
+    }
+    pendingStart_.clear();
+}
+
+void Engine::addToLists(Component& c) {
+    auto put = [](std::vector<Component*>& list, int& slot, Component* comp) {
+        if (slot >= 0) return;
+        slot = static_cast<int>(list.size());
+        list.push_back(comp);
+    };
+    if (c.hasUpdate_) put(updaters_, c.updateSlot_, &c);
+    if (c.hasLateUpdate_) put(lateUpdaters_, c.lateSlot_, &c);
+    if (c.hasFixedUpdate_) put(fixedUpdaters_, c.fixedSlot_, &c);
+}
+
+void Engine::removeFromLists(Component& c) {
+    auto take = [&](std::vector<Component*>& list, int& slot) {
+        if (slot < 0) return;
+        list[static_cast<std::size_t>(slot)] = nullptr;
+        slot = -1;
+        ++listHoles_;
+    };
+    take(updaters_, c.updateSlot_);
+    take(lateUpdaters_, c.lateSlot_);
+    take(fixedUpdaters_, c.fixedSlot_);
+}
+
+void Engine::compactLists() {
+    if (listHoles_ == 0) return;
+    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+        std::size_t w = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->*slot = static_cast<int>(w);
+            list[w++] = c;
+        }
+        list.resize(w);
+    };
+    compact(updaters_, &Component::updateSlot_);
+    compact(lateUpdaters_, &Component::lateSlot_);
+    compact(fixedUpdaters_, &Component::fixedSlot_);
+    listHoles_ = 0;
+}
+
+// Ends everything of an object's tree: onDisable for what was active, onDestroy
+// for what was awake, routines stopped and delayed calls dropped.
+void Engine::teardown(GameObject& object) {
+    object.destroying_ = true;
+    for (auto& cp : object.components_) {
+        Component& c = *cp;
+        c.destroying_ = true;
+        if (c.active_) {
+            c.active_ = false;
+            removeFromLists(c);
+            callSafely(c, &Component::onDisable, "onDisable");
+        }
+    }
+    for (auto& cp : object.components_) {
+        Component& c = *cp;
+        routines_.stopAll(&c);
+        timers_.cancel(&c, nullptr);
+        if (c.startQueued_) {
+            std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+            c.startQueued_ = false;
+        }
+        if (c.awoken_) callSafely(c, &Component::onDestroy, "onDestroy");
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) teardown(*object.children_[i]);
+}
+
+void Engine::destroyPending() {
+    while (!doomedComponents_.empty() || !doomedObjects_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(doomedComponents_);
+        for (Component* c : comps) {
+            GameObject& o = c->gameObject();
+            if (o.destroying_) continue; // goes with its object
+            routines_.stopAll(c);
+            timers_.cancel(c, nullptr);
+            if (c->startQueued_) {
+                std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+            }
+            if (c->awoken_) callSafely(*c, &Component::onDestroy, "onDestroy");
+            auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                                   [&](auto& p) { return p.get() == c; });
+            if (it != o.components_.end()) o.components_.erase(it);
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(doomedObjects_);
+        // An object under another doomed one goes with its ancestor.
+        std::vector<GameObject*> tops;
+        for (GameObject* o : objs) {
+            if (!o->parent_ || !o->parent_->destroying_) tops.push_back(o);
+        }
+        for (GameObject* o : tops) teardown(*o);
+        for (GameObject* o : tops) {
+            if (o->parent_) {
+                auto& sib = o->parent_->children_;
+                auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == o; });
+                if (it != sib.end()) sib.erase(it);
+            } else {
+                detachRoot(*o);
+            }
+        }
+    }
+}
+
+// ---- scenes ----
+
+void Engine::registerScene(std::string name, SceneBuilder build) { scenes_[std::move(name)] = std::move(build); }
+
+bool Engine::hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+void Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) {
+        platform::log::warn("scene \"", name, "\" is not in this build; staying on \"", activeScene_, "\"");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
+    if (!hasScene(name)) {
+        platform::log::warn("scene \"", name, "\" is not in this build; staying on \"", activeScene_, "\"");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncLoad>();
+    op->scene_ = name;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) {
+        platform::log::warn("scene \"", name, "\" is not in this build");
+        return;
+    }
+    destroyPending();
+    switchScene(name);
+    compactLists();
+}
+
+void Engine::advanceAsyncLoads() {
+    for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
+        auto op = asyncLoads_[i];
+        if (op->progress_ < 0.9f) {
+            op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+            continue;
+        }
+        if (!op->allowSceneActivation) continue;
+        asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
+        op->progress_ = 1.0f;
+        op->done_ = true;
+        pendingScene_ = op->scene_;
+        return;
+    }
+}
+
+void Engine::switchScene(const std::string& name) {
+    for (auto& s : systems_) s->sceneUnloading();
+    asyncLoads_.clear();
+    std::vector<GameObject*> leaving;
+    for (auto& r : roots_) {
+        if (r->rootMembership_ != Membership::Persistent) leaving.push_back(r.get());
+    }
+    for (GameObject* r : leaving) teardown(*r);
+    destroyPending(); // whatever onDestroy asked to destroy among the kept objects
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                [](auto& r) { return r->rootMembership_ != Membership::Persistent; }),
+                 roots_.end());
+    activeScene_ = name;
+    platform::log::debug("scene \"", name, "\" loaded");
+    beginBatch();
+    try {
+        scenes_.at(name)(*this);
+    } catch (const std::exception& e) {
+        platform::log::error("building scene \"", name, "\" failed: ", e.what());
+    }
+    endBatch();
+}
+
+// ---- the frame ----
+
+// Calls one hook on every component of a list. The try block wraps the whole
+// walk, so the common path costs no more than the calls themselves; a failing
+// component is logged and the walk goes on after it.
+template <class F> void Engine::runEach(std::vector<Component*>& list, F call, const char* what) {
+    std::size_t i = 0;
+    Component* current = nullptr;
+    auto failed = [&](const char* why) {
+        const std::string name = current && handles::resolve(current->handleId()) ? current->gameObject().name() : "?";
+        platform::log::error(what, " of a component on \"", name, "\" failed: ", why);
+        ++i;
+    };
+    while (i < list.size()) {
+        try {
+            for (; i < list.size(); ++i) {
+                current = list[i];
+                if (current) call(*current);
+            }
+        } catch (const std::exception& e) {
+            failed(e.what());
+        } catch (...) {
+            failed("unknown exception");
+        }
+    }
+}
+
+void Engine::frame(float dt) {
+    g_current = this;
+    time_.unscaledDeltaTime = dt;
+    time_.realtimeSinceStartup += dt;
+    input_.beginFrame();
+    if (suspended_) {
+        for (auto& s : systems_) s->suspendedFrame(dt);
+        destroyPending();
+        return;
+    }
+
+    ++time_.frameCount;
+    const float delta = std::min(dt, time_.maximumDeltaTime);
+    time_.time += delta;
+
+    // Fixed steps: physics and its contacts, then fixedUpdate.
+    fixedAccumulator_ += delta;
+    const float step = time_.fixedDeltaTime;
+    while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        time_.deltaTime = step;
+        for (auto& s : systems_) s->fixedStep(step);
+        runEach(fixedUpdaters_, [](Component& c) { c.fixedUpdate(); }, "fixedUpdate");
+    }
+    time_.deltaTime = delta;
+
+    for (auto& s : systems_) s->preUpdate();
+    runStarts();
+    runEach(updaters_, [](Component& c) { c.update(); }, "update");
+    routines_.resumeDue(time_.time, time_.frameCount);
+    timers_.runDue(time_.time);
+    for (auto& s : systems_) s->tweenStep(delta);
+    runEach(lateUpdaters_, [](Component& c) { c.lateUpdate(); }, "lateUpdate");
+    for (auto& s : systems_) s->render();
+
+    // End of frame: deferred destruction, then the scene switch.
+    destroyPending();
+    advanceAsyncLoads();
+    if (!pendingScene_.empty()) {
+        const std::string next = std::exchange(pendingScene_, {});
+        switchScene(next);
+    }
+    compactLists();
+}
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// Engine: owns the objects, scenes, systems, time, input, clock and random
+// numbers, and runs the frame. One frame, in order (see frame()):
+//   input edges -> fixed steps (physics, contacts, fixedUpdate) -> pending starts
+//   -> update -> routines and timers -> tweens -> lateUpdate -> render
+//   -> end of frame: deferred destruction, then the scene switch.
+// The game reaches the engine that runs it through Engine::current().
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/system.h"
+#include "engine/time.h"
+#include "engine/timers.h"
+#include "platform/clock.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+
+/// Builds a scene's objects (a scene file's function).
+using SceneBuilder = std::function<void(Engine&)>;
+
+/// A scene being loaded in the background. Progress climbs to 0.9 while
+/// activation is held back; once allowSceneActivation is set the switch happens
+/// at the end of that frame, progress becomes 1 and isDone true.
+class AsyncLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    const std::string& sceneName() const { return scene_; }
+
+private:
+    friend class Engine;
+    std::string scene_;
+    float progress_ = 0;
+    bool done_ = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine that is running the game (the one made last).
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // ---- objects ----
+    /// A new object in the loaded scene, under parent if given.
+    GameObject& create(std::string name, GameObject* parent = nullptr);
+    /// A template ("prefab"): kept with the scene, never active, only copied.
+    GameObject& createTemplate(std::string name);
+    /// A deep copy of an object or template with fresh components; references
+    /// inside the copy point at the copy's own objects and components.
+    GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    /// Destroys at the end of the frame; lookups skip it from now on.
+    void destroy(GameObject& object);
+    /// Destroys one component (not its object) at the end of the frame.
+    void destroy(Component& component);
+    /// Keeps the object's root across scene loads.
+    void dontDestroyOnLoad(GameObject& object);
+    bool survivesLoads(const GameObject& object) const;
+
+    /// The first active and enabled component of type T: scene objects first, in
+    /// hierarchy order, then the ones kept across loads.
+    template <class T> T* findFirstActive() const;
+    /// The first active object with this name, in the same order.
+    GameObject* findActive(std::string_view name) const;
+    /// Visits every active object in hierarchy order (scene, then kept ones).
+    void forEachActive(const std::function<void(GameObject&)>& visit) const;
+
+    // ---- scenes ----
+    void registerScene(std::string name, SceneBuilder build);
+    bool hasScene(const std::string& name) const;
+    /// Replaces the scene at the end of this frame. An unknown name is logged and ignored.
+    void loadScene(const std::string& name);
+    /// Prepares a scene over the next frames (nullptr for an unknown name).
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    /// Builds a scene at once (start-up and tests), replacing the loaded one.
+    void loadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+
+    // ---- the frame ----
+    /// Runs one frame that lasted `dt` real seconds.
+    void frame(float dt);
+    /// While suspended (an ad on screen) frames run only the systems' suspendedFrame; game time stops.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    platform::WallClock& clock() const { return *clock_; }
+    void setClock(std::shared_ptr<platform::WallClock> clock) { clock_ = std::move(clock); }
+    RoutineScheduler& routines() { return routines_; }
+    Timers& timers() { return timers_; }
+
+    // ---- systems ----
+    template <class T, class... A> T& addSystem(A&&... args);
+    template <class T> T* system() const;
+    const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+
+    // ---- used by GameObject and Component ----
+    void attach(Component& c);
+    void refresh(Component& c);
+    void objectActivityChanged(GameObject& object);
+    GameObject& adoptRoot(std::unique_ptr<GameObject> object, Membership membership);
+    std::unique_ptr<GameObject> detachRoot(GameObject& object);
+
+private:
+    friend class GameObject;
+    void beginBatch() { ++batch_; }
+    void endBatch();
+    void runStarts();
+    void destroyPending();
+    void switchScene(const std::string& name);
+    void teardown(GameObject& object);
+    void callSafely(Component& c, void (Component::*hook)(), const char* what);
+    void addToLists(Component& c);
+    void removeFromLists(Component& c);
+    void compactLists();
+    void advanceAsyncLoads();
+    template <class F> void walkRoots(F&& visit) const;
+    template <class F> void runEach(std::vector<Component*>& list, F call, const char* what);
+
+    Time time_;
+    Input input_;
+    Random random_;
+    std::shared_ptr<platform::WallClock> clock_;
+    RoutineScheduler routines_;
+    Timers timers_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemsByType_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_; // in hierarchy order
+    std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
+
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+    std::size_t listHoles_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> batchQueue_;
+    int batch_ = 0;
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
+    double fixedAccumulator_ = 0;
+    bool suspended_ = false;
+};
+
+} // namespace engine
+
+#include "engine/component.h"

@@ -1,0 +1,24 @@
+#pragma once
+// Generation-checked handles. Every object and component takes a slot in one
+// table when it is made and frees it when it is destroyed; the slot's generation
+// then moves on, so an old handle reads as null instead of dangling.
+#include <cstdint>
+
+namespace engine {
+
+struct HandleId {
+    std::uint32_t index = 0; ///< 0 is the null handle
+    std::uint32_t generation = 0;
+    bool operator==(const HandleId&) const = default;
+};
+
+namespace handles {
+/// Takes a slot for a live thing.
+HandleId acquire(void* thing);
+/// Frees a slot; every handle to it reads null from now on.
+void release(HandleId id);
+/// The live thing behind a handle, or nullptr.
+void* resolve(HandleId id);
+} // namespace handles
+
+} // namespace engine

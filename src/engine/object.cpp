@@ -1,0 +1,160 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+// ---- Transform ----
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = glm::quat(glm::radians(degrees)); }
+
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::localToWorld() const {
+    const GameObject* p = owner_->parent();
+    return p ? p->transform().localToWorld() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+    const GameObject* p = owner_->parent();
+    if (!p) return localPosition_;
+    return glm::vec3(p->transform().localToWorld() * glm::vec4(localPosition_, 1.0f));
+}
+
+void Transform::setPosition(const glm::vec3& world) {
+    const GameObject* p = owner_->parent();
+    if (!p) {
+        localPosition_ = world;
+        return;
+    }
+    localPosition_ = glm::vec3(glm::inverse(p->transform().localToWorld()) * glm::vec4(world, 1.0f));
+}
+
+glm::quat Transform::rotation() const {
+    const GameObject* p = owner_->parent();
+    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(const glm::quat& world) {
+    const GameObject* p = owner_->parent();
+    localRotation_ = p ? glm::inverse(p->transform().rotation()) * world : world;
+}
+
+// ---- GameObject ----
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this), handle_(handles::acquire(this)) {}
+
+GameObject::~GameObject() {
+    children_.clear();
+    components_.clear();
+    handles::release(handle_);
+}
+
+Membership GameObject::membership() const {
+    const GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->rootMembership_;
+}
+
+GameObject& GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : membership() != Membership::Template;
+    std::vector<GameObject*> changed;
+    refreshHierarchy(parentActive, changed);
+    for (GameObject* o : changed) engine_->objectActivityChanged(*o);
+}
+
+void GameObject::refreshHierarchy(bool parentActive, std::vector<GameObject*>& changed) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    changed.push_back(this);
+    for (auto& c : children_) c->refreshHierarchy(now, changed);
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_) {
+        if (p == this) return; // never under itself
+    }
+    const glm::vec3 world = transform_.position();
+    const glm::quat worldRot = transform_.rotation();
+    const Membership kept = membership();
+    std::unique_ptr<GameObject> self;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
+        self = std::move(*it);
+        sib.erase(it);
+    } else {
+        self = engine_->detachRoot(*this);
+    }
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(std::move(self));
+    } else {
+        engine_->adoptRoot(std::move(self), kept);
+    }
+    if (keepWorldPosition) {
+        transform_.setPosition(world);
+        transform_.setRotation(worldRot);
+    }
+    const bool parentActive = parent ? parent->activeInHierarchy_ : membership() != Membership::Template;
+    std::vector<GameObject*> changed;
+    refreshHierarchy(parentActive, changed);
+    for (GameObject* o : changed) engine_->objectActivityChanged(*o);
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& c : children_) {
+        if (c->name_ != head) continue;
+        if (slash == std::string_view::npos) return c.get();
+        if (GameObject* found = c->find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::size_t GameObject::siblingIndex() const {
+    if (!parent_) return 0;
+    const auto& sib = parent_->children_;
+    for (std::size_t i = 0; i < sib.size(); ++i) {
+        if (sib[i].get() == this) return i;
+    }
+    return 0;
+}
+
+void GameObject::setSiblingIndex(std::size_t index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    const std::size_t from = siblingIndex();
+    auto self = std::move(sib[from]);
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(from));
+    index = std::min(index, sib.size());
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
+void GameObject::attachComponent(Component* c) {
+    c->owner_ = this;
+    c->handle_ = handles::acquire(c);
+    components_.emplace_back(c);
+    engine_->attach(*c);
+}
+
+} // namespace engine

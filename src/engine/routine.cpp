@@ -1,0 +1,205 @@
+#include "engine/routine.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/component.h"
+#include "platform/log.h"
+
+namespace engine {
+
+// ---- frame pool: size classes of 64 bytes, free lists, main thread only ----
+namespace detail {
+namespace {
+constexpr std::size_t kClass = 64;
+constexpr std::size_t kClasses = 64; // frames up to 4 KiB are pooled
+struct FreeNode {
+    FreeNode* next;
+};
+FreeNode* g_free[kClasses] = {};
+} // namespace
+
+void* allocateFrame(std::size_t size) {
+    const std::size_t c = (size + kClass - 1) / kClass;
+    if (c < kClasses && g_free[c]) {
+        FreeNode* n = g_free[c];
+        g_free[c] = n->next;
+        return n;
+    }
+    if (c < kClasses) return ::operator new(c * kClass);
+    return ::operator new(size);
+}
+
+void freeFrame(void* p, std::size_t size) {
+    const std::size_t c = (size + kClass - 1) / kClass;
+    if (c < kClasses) {
+        auto* n = static_cast<FreeNode*>(p);
+        n->next = g_free[c];
+        g_free[c] = n;
+        return;
+    }
+    ::operator delete(p);
+}
+
+Routine RoutinePromise::get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
+
+void RoutinePromise::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        platform::log::error("a routine stopped on an exception: ", e.what());
+    } catch (...) {
+        platform::log::error("a routine stopped on an unknown exception");
+    }
+}
+} // namespace detail
+
+// ---- Routine ----
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> outer) {
+    outer.promise().wait = WaitKind::Child;
+    outer.promise().startChild = this;
+    return true;
+}
+
+// ---- scheduler ----
+RoutineScheduler::~RoutineScheduler() {
+    for (std::uint32_t s : order_) {
+        if (s != kDead && slots_[s].handle) slots_[s].handle.destroy();
+    }
+}
+
+RoutineId RoutineScheduler::start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    return startHandle(owner, h);
+}
+
+RoutineId RoutineScheduler::startHandle(Component* owner, Routine::Handle h) {
+    std::uint32_t s;
+    if (!freeSlots_.empty()) {
+        s = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        s = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[s];
+    slot.handle = h;
+    slot.owner = owner;
+    slot.orderIndex = static_cast<std::uint32_t>(order_.size());
+    slot.running = false;
+    slot.stopRequested = false;
+    order_.push_back(s);
+    ++live_;
+    const RoutineId id{s, slot.generation};
+    step(s);
+    return id;
+}
+
+bool RoutineScheduler::running(RoutineId id) const {
+    return id.slot != 0 && id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
+           slots_[id.slot].handle;
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    if (!running(id)) return;
+    Slot& s = slots_[id.slot];
+    if (s.running) {
+        s.stopRequested = true; // it is on the stack; end it once it suspends
+    } else {
+        finish(id.slot);
+    }
+}
+
+void RoutineScheduler::stopAll(const Component* owner) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t s = order_[i];
+        if (s == kDead || slots_[s].owner != owner) continue;
+        stop({s, slots_[s].generation});
+    }
+}
+
+void RoutineScheduler::step(std::uint32_t s) {
+    for (;;) {
+        Routine::Handle h = slots_[s].handle;
+        h.promise().wait = WaitKind::None;
+        slots_[s].running = true;
+        h.resume();
+        Slot& slot = slots_[s]; // slots_ may have grown while it ran
+        slot.running = false;
+        if (h.done() || slot.stopRequested) {
+            finish(s);
+            return;
+        }
+        auto& p = h.promise();
+        if (p.wait == WaitKind::Seconds) p.wakeAt = now_ + p.waitSeconds;
+        if (p.wait == WaitKind::Child && p.startChild) {
+            Routine child = std::move(*p.startChild);
+            p.startChild = nullptr;
+            p.child = start(slot.owner, std::move(child));
+            if (!running(p.child)) continue; // ended in its first step: go on at once
+        }
+        slots_[s].suspendedFrame = frame_;
+        return;
+    }
+}
+
+void RoutineScheduler::finish(std::uint32_t s) {
+    Slot& slot = slots_[s];
+    Routine::Handle h = std::exchange(slot.handle, {});
+    order_[slot.orderIndex] = kDead;
+    ++dead_;
+    --live_;
+    slot.owner = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    freeSlots_.push_back(s);
+    h.destroy();
+}
+
+bool RoutineScheduler::ready(const Slot& s) const {
+    const auto& p = s.handle.promise();
+    switch (p.wait) {
+    case WaitKind::None:
+    case WaitKind::Frame: return true;
+    case WaitKind::Seconds: return now_ >= p.wakeAt;
+    case WaitKind::Until: return p.test(p.testContext);
+    case WaitKind::Child: return !running(p.child);
+    }
+    return true;
+}
+
+void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
+    now_ = now;
+    frame_ = frame;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t s = order_[i];
+        if (s == kDead) continue;
+        const Slot& slot = slots_[s];
+        if (slot.suspendedFrame == frame || !ready(slot)) continue;
+        step(s);
+    }
+    if (dead_ > 32 && dead_ * 2 > order_.size()) {
+        std::size_t w = 0;
+        for (std::uint32_t s : order_) {
+            if (s == kDead) continue;
+            slots_[s].orderIndex = static_cast<std::uint32_t>(w);
+            order_[w++] = s;
+        }
+        order_.resize(w);
+        dead_ = 0;
+    }
+}
+
+} // namespace engine

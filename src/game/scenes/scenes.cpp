@@ -1,0 +1,10 @@
+#include "game/scenes/scenes.h"
+
+namespace scenes {
+
+void registerAll(engine::Engine& engine) {
+    engine.registerScene(kFirstScene, buildSplash);
+    engine.registerScene("Sandbox", buildSandbox);
+}
+
+} // namespace scenes

@@ -1,0 +1,17 @@
+#pragma once
+// Every scene of the game, by the name the game loads it with.
+#include "engine/engine.h"
+
+namespace scenes {
+
+/// The scene the game starts with.
+inline constexpr const char* kFirstScene = "Splash";
+
+/// Registers every scene builder with the engine.
+void registerAll(engine::Engine& engine);
+
+// One builder per scene file.
+void buildSplash(engine::Engine& e);
+void buildSandbox(engine::Engine& e);
+
+} // namespace scenes

@@ -1,0 +1,61 @@
+#pragma once
+// Sound through SDL2_mixer. The device is opened by open(), which the program
+// calls once its first frame is on screen, so that start-up never waits on the
+// sound system; until then one-shot sounds are dropped and the music request
+// is kept. Without a sound device everything stays silent (one log line).
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio_service.h"
+
+struct Mix_Chunk;
+
+namespace platform::sdl {
+
+class SdlAudio final : public AudioService {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    /// Opens the sound device and synthesises the game's clips; false when no device could be opened.
+    bool open();
+    bool isOpen() const { return open_; }
+
+    void addClip(AudioClip clip) override;
+    bool hasClip(const std::string& name) const override;
+    VoiceId play(const std::string& clip, float volume, bool loop) override;
+    void stop(VoiceId voice) override;
+    void setVolume(VoiceId voice, float volume) override;
+    bool isPlaying(VoiceId voice) const override;
+    void playMusic(const std::string& clip, float volume) override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    bool musicPlaying() const override;
+
+private:
+    struct Loaded {
+        std::vector<unsigned char> pcm; // in the device's format; the chunk points into it
+        Mix_Chunk* chunk = nullptr;
+    };
+    bool load(const AudioClip& clip);
+    int channelOf(VoiceId voice) const;
+
+    bool open_ = false;
+    bool triedOpen_ = false;
+    int deviceRate_ = 44100;
+    unsigned short deviceFormat_ = 0;
+    int deviceChannels_ = 2;
+    std::vector<AudioClip> pending_; // clips added before the device opened
+    std::unordered_map<std::string, std::unique_ptr<Loaded>> clips_;
+    std::vector<VoiceId> channelVoice_; // voice now on each channel
+    VoiceId nextVoice_ = 1;
+    std::string musicClip_;
+    float musicVolume_ = 1.0f;
+    bool musicWanted_ = false;
+};
+
+} // namespace platform::sdl

@@ -1,0 +1,17 @@
+#pragma once
+// Turns the bytes of a PNG or JPEG file into plain RGBA pixels.
+#include <string>
+#include <string_view>
+
+#include "platform/draw_list.h"
+
+namespace platform::net {
+
+/// Pictures wider or taller than this are refused, whatever their file size.
+inline constexpr int kMaxImageSide = 4096;
+
+/// Decodes an encoded picture; null with a reason in `error` when the bytes are not a picture
+/// we can read. Safe to call from any thread.
+ImageHandle decodeImage(std::string_view bytes, std::string& error);
+
+} // namespace platform::net

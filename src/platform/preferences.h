@@ -4,6 +4,7 @@
 // the type it expects and gets its default when the key is missing or holds
 // another type. Writes are durable when they return.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,8 @@ public:
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
     virtual void setFloat(std::string_view key, float value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
+    /// Stores several int32 values, in order, as one write: after a crash either all or none are there.
+    virtual void setInts(std::span<const std::pair<std::string_view, std::int32_t>> values) = 0;
 
     /// Whether key holds a value of any type.
     virtual bool hasKey(std::string_view key) const = 0;

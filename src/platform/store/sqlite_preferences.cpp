@@ -217,13 +217,39 @@ std::string SqlitePreferences::getString(std::string_view key, std::string_view 
     return std::string(defaultValue);
 }
 
-void SqlitePreferences::setInt(std::string_view key, std::int32_t value) { write(key, value); }
-void SqlitePreferences::setFloat(std::string_view key, float value) { write(key, value); }
-void SqlitePreferences::setString(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+void SqlitePreferences::setInt(std::string_view key, std::int32_t value) {
+    upsert(key, value);
+    remember(key, value);
+}
+
+void SqlitePreferences::setFloat(std::string_view key, float value) {
+    upsert(key, value);
+    remember(key, value);
+}
+
+void SqlitePreferences::setString(std::string_view key, std::string_view value) {
+    PrefValue v{std::string(value)};
+    upsert(key, v);
+    remember(key, std::move(v));
+}
+
+void SqlitePreferences::setInts(std::span<const std::pair<std::string_view, std::int32_t>> values) {
+    if (db_->run("BEGIN IMMEDIATE") != SQLITE_OK) {
+        log::error("Could not start a write in ", path_.string(), ": ", db_->error());
+    } else {
+        bool ok = true;
+        for (const auto& [key, value] : values) ok = ok && upsert(key, value);
+        if (!ok || db_->run("COMMIT") != SQLITE_OK) {
+            if (ok) log::error("Could not commit a write in ", path_.string(), ": ", db_->error());
+            db_->run("ROLLBACK");
+        }
+    }
+    for (const auto& [key, value] : values) remember(key, value);
+}
 
 bool SqlitePreferences::hasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
-void SqlitePreferences::write(std::string_view key, PrefValue value) {
+bool SqlitePreferences::upsert(std::string_view key, const PrefValue& value) {
     sqlite3_stmt* s = db_->upsert;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
@@ -237,9 +263,14 @@ void SqlitePreferences::write(std::string_view key, PrefValue value) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    // The game keeps running on the value it wrote; only the next start would miss it.
-    if (rc != SQLITE_DONE) log::error("Could not save \"", key, "\" in ", path_.string(), ": ", db_->error());
+    if (rc == SQLITE_DONE) return true;
+    log::error("Could not save \"", key, "\" in ", path_.string(), ": ", db_->error());
+    return false;
+}
 
+// The game keeps running on the values it wrote even when the disk refused
+// them; only the next start would miss them.
+void SqlitePreferences::remember(std::string_view key, PrefValue value) {
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second = std::move(value);
     } else {

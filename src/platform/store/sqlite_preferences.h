@@ -45,6 +45,7 @@ public:
     void setInt(std::string_view key, std::int32_t value) override;
     void setFloat(std::string_view key, float value) override;
     void setString(std::string_view key, std::string_view value) override;
+    void setInts(std::span<const std::pair<std::string_view, std::int32_t>> values) override;
     bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
     std::vector<std::pair<std::string, PrefValue>> entries() const override;
@@ -54,7 +55,9 @@ public:
     const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
 private:
-    void write(std::string_view key, PrefValue value);
+    /// Runs one upsert; returns false (after logging) when the disk refused it.
+    bool upsert(std::string_view key, const PrefValue& value);
+    void remember(std::string_view key, PrefValue value);
 
     std::filesystem::path path_;
     std::optional<std::filesystem::path> movedAside_;

@@ -1,7 +1,7 @@
 // A profile survives the game being killed in the middle of writing it.
 #include "platform/store/sqlite_preferences.h"
 
-#include "temp_folder.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,11 @@ namespace {
             store.setInt("coins", coins);
             // Rows of changing size make the writes move data between pages too.
             store.setString("trail", std::string(static_cast<std::size_t>(coins % 700), 'c'));
+            // A grouped write lands whole or not at all.
+            const std::pair<std::string_view, std::int32_t> stamp[] = {
+                {"t_date", coins}, {"t_min", coins}, {"t_year", coins}, {"t_hour", coins}, {"t_month", coins}, {"t_seconds", coins},
+            };
+            store.setInts(stamp);
             if (::write(reportFd, &coins, sizeof coins) != sizeof coins) _exit(3);
         }
     } catch (...) {
@@ -51,7 +56,8 @@ std::int32_t drainReports(int fd, std::int32_t last, int timeoutMs) {
 } // namespace
 
 TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) {
-    TempFolder dir;
+    testing_support::TempDir tmp;
+    const fs::path dir = tmp.path();
     const fs::path profile = dir / platform::kProfileFileName;
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> runMs(2, 60);
@@ -87,6 +93,10 @@ TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) 
         EXPECT_GE(coins, committed);
         EXPECT_LE(coins, committed + 1);
         EXPECT_GE(coins, before);
+        const std::int32_t stamp = reopened.getInt("t_date");
+        for (const char* key : {"t_min", "t_year", "t_hour", "t_month", "t_seconds"})
+            EXPECT_EQ(reopened.getInt(key), stamp) << key << ": half a grouped write survived";
+        EXPECT_TRUE(stamp == coins || stamp == coins - 1) << stamp << " vs " << coins;
         committed = coins;
     }
     EXPECT_GE(kills, 20);

@@ -1,6 +1,6 @@
 #include "platform/store/data_folder.h"
 
-#include "temp_folder.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST(DataFolder, ResolvesFromTheCommandLineThenXdgThenHome) {
 }
 
 TEST(DataFolder, IsCreatedWithItsParents) {
-    TempFolder dir;
+    testing_support::TempDir tmp;
+    const fs::path dir = tmp.path();
     const fs::path folder = dir / "a" / "b" / "fortune-stride";
     EXPECT_EQ(prepareDataFolder(folder), std::nullopt);
     EXPECT_TRUE(fs::is_directory(folder));
@@ -49,7 +50,8 @@ TEST(DataFolder, IsCreatedWithItsParents) {
 }
 
 TEST(DataFolder, AFolderThatCannotBeCreatedOrWrittenIsNamedInTheMessage) {
-    TempFolder dir;
+    testing_support::TempDir tmp;
+    const fs::path dir = tmp.path();
     std::ofstream(dir / "file") << "in the way";
     const fs::path readOnly = dir / "read-only";
     fs::create_directory(readOnly);

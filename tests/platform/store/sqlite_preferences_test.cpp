@@ -1,7 +1,7 @@
 #include "platform/store/sqlite_preferences.h"
 
 #include "platform/log.h"
-#include "temp_folder.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -54,7 +54,8 @@ std::vector<fs::path> movedCopies(const fs::path& folder) {
 
 class StoreTest : public ::testing::Test {
 protected:
-    TempFolder dir;
+    testing_support::TempDir tmp;
+    const fs::path dir = tmp.path();
     fs::path file = dir / platform::kProfileFileName;
 };
 
@@ -173,7 +174,8 @@ TEST_F(StoreTest, ADamagedProfileIsMovedAsideAndAFreshOneStarts) {
     };
     for (const auto& [name, breakIt] : cases) {
         SCOPED_TRACE(name);
-        TempFolder folder;
+        testing_support::TempDir folderTmp;
+        const fs::path folder = folderTmp.path();
         const fs::path p = folder / platform::kProfileFileName;
         breakIt(p);
         const std::string broken = readBytes(p);
@@ -217,14 +219,14 @@ TEST_F(StoreTest, AMovedCopyIsNeverOverwritten) {
     EXPECT_EQ(readBytes(firstCopy), "first broken profile");
     EXPECT_EQ(readBytes(taken), "someone else's file");
     EXPECT_EQ(readBytes(*second.movedAside()), "second broken profile");
-    EXPECT_EQ(movedCopies(dir.path()).size(), 3u);
+    EXPECT_EQ(movedCopies(dir).size(), 3u);
 }
 
 TEST_F(StoreTest, AnUnusableFileIsAnErrorAndIsLeftInPlace) {
     fs::create_directory(file); // a folder where the profile should be
     EXPECT_THROW(SqlitePreferences{file}, platform::StoreError);
     EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_TRUE(movedCopies(dir.path()).empty());
+    EXPECT_TRUE(movedCopies(dir).empty());
 
     EXPECT_THROW(SqlitePreferences{dir / "no such folder" / "profile.db"}, platform::StoreError);
 }

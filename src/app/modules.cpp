@@ -1,11 +1,15 @@
 // The modules of the program, in the order they start. Each module lives in its
 // own file and registers its script steps, dump sections and shut-down work.
 #include "app/app.h"
+#include "app/store_module.h"
 #include "game/scenes/scenes.h"
 
 namespace app {
 
 void installModules(App& app) {
+    // The profile first: every later module and scene may read it.
+    installStore(app);
+    if (app.failed()) return;
     scenes::registerAll(app.engine());
     if (app.failed()) return;
 }

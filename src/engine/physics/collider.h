@@ -1,0 +1,64 @@
+#pragma once
+// Colliders: the shapes that take part in 3D contacts. A collider marked as a
+// trigger reports overlaps instead of blocking; the engine solves no 3D
+// collisions, so only pairs with at least one trigger are reported, and only
+// when one side belongs to a body (a Rigidbody on its object or a parent).
+// Shapes follow their object's transform: position, rotation and the product
+// of the scales up the parent chain.
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+
+namespace engine {
+
+class Physics3D;
+
+class Collider : public Component {
+public:
+    /// Reports overlaps (onTriggerEnter) instead of blocking.
+    bool isTrigger = false;
+    /// Centre of the shape in the object's local space.
+    glm::vec3 center{0.0f};
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    Collider() = default;
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+
+private:
+    friend class Physics3D;
+    Physics3D* world_ = nullptr;
+    int slot_ = -1; // index in the world's list while registered
+};
+
+/// An oriented box of `size` (local units) around `center`.
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+};
+
+/// A sphere of `radius` (local units, scaled by the largest scale axis) around `center`.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+};
+
+/// Makes its object and the colliders below it one body that takes part in
+/// contacts. Bodies are kinematic: the game moves them through their
+/// transform; no force or gravity ever does.
+class Rigidbody : public Component {
+public:
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody& o) : Component(o) {} // a copy starts unregistered
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Physics3D;
+    Physics3D* world_ = nullptr;
+};
+
+} // namespace engine

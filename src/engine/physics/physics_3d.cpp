@@ -1,0 +1,291 @@
+#include "engine/physics/physics_3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/engine.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+std::uint64_t key(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+
+HandleId idOf(std::uint64_t k) {
+    return HandleId{static_cast<std::uint32_t>(k >> 32), static_cast<std::uint32_t>(k & 0xffffffffu)};
+}
+
+Collider* colliderAt(HandleId id) {
+    void* p = handles::resolve(id);
+    return p ? static_cast<Collider*>(static_cast<Component*>(p)) : nullptr;
+}
+
+// Still taking part: on, and not on its way out at the end of the frame.
+bool live(const Collider* c) { return c && c->isActiveAndEnabled() && !c->gameObject().destroying(); }
+
+// The world shape of a collider, composing position, rotation and scale up the
+// parent chain (the scale as the product of the scales, like a lossy scale).
+// `visit` sees the collider's object and then each parent, nearest first.
+template <class Visit> Physics3D::WorldShape worldShape(const Collider& c, Visit&& visit) {
+    const GameObject& self = c.gameObject();
+    visit(self);
+    const Transform& t = self.transform();
+    glm::vec3 pos = t.localPosition();
+    glm::quat rot = t.localRotation();
+    glm::vec3 scale = t.localScale();
+    for (const GameObject* o = self.parent(); o; o = o->parent()) {
+        visit(*o);
+        const Transform& pt = o->transform();
+        pos = pt.localPosition() + pt.localRotation() * (pt.localScale() * pos);
+        rot = pt.localRotation() * rot;
+        scale = pt.localScale() * scale;
+    }
+    const glm::vec3 absScale = glm::abs(scale);
+
+    Physics3D::WorldShape s;
+    s.center = pos + rot * (scale * c.center);
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        s.sphere = true;
+        s.radius = std::abs(sphere->radius) * std::max({absScale.x, absScale.y, absScale.z});
+        s.min = s.center - glm::vec3(s.radius);
+        s.max = s.center + glm::vec3(s.radius);
+        return s;
+    }
+    const auto& box = static_cast<const BoxCollider&>(c);
+    s.axes = glm::mat3_cast(rot);
+    s.half = 0.5f * glm::abs(box.size) * absScale;
+    // Extent of the oriented box along each world axis.
+    const glm::vec3 reach = glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y +
+                            glm::abs(s.axes[2]) * s.half.z;
+    s.min = s.center - reach;
+    s.max = s.center + reach;
+    return s;
+}
+
+bool boundsOverlap(const Physics3D::WorldShape& a, const Physics3D::WorldShape& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+bool sphereBox(const Physics3D::WorldShape& s, const Physics3D::WorldShape& box) {
+    const glm::vec3 d = s.center - box.center;
+    float dist2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float along = glm::dot(d, box.axes[i]);
+        const float out = std::abs(along) - box.half[i];
+        if (out > 0.0f) dist2 += out * out;
+    }
+    return dist2 <= s.radius * s.radius;
+}
+
+// Separating-axis test of two oriented boxes: the 3 axes of each box and the
+// 9 cross products. A small epsilon keeps near-parallel edges from producing
+// a false separating axis.
+bool boxBox(const Physics3D::WorldShape& a, const Physics3D::WorldShape& b) {
+    constexpr float eps = 1e-6f;
+    float R[3][3], AbsR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            AbsR[i][j] = std::abs(R[i][j]) + eps;
+        }
+    }
+    const glm::vec3 d = b.center - a.center;
+    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+    const glm::vec3& ea = a.half;
+    const glm::vec3& eb = b.half;
+    float ra, rb;
+    for (int i = 0; i < 3; ++i) {
+        ra = ea[i];
+        rb = eb[0] * AbsR[i][0] + eb[1] * AbsR[i][1] + eb[2] * AbsR[i][2];
+        if (std::abs(t[i]) > ra + rb) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        ra = ea[0] * AbsR[0][i] + ea[1] * AbsR[1][i] + ea[2] * AbsR[2][i];
+        rb = eb[i];
+        if (std::abs(t[0] * R[0][i] + t[1] * R[1][i] + t[2] * R[2][i]) > ra + rb) return false;
+    }
+    // Cross products A_i x B_j.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
+            rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
+            if (std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- registration ----
+
+void Collider::onEnable() {
+    if (Physics3D* w = engine().system<Physics3D>()) {
+        w->add(*this);
+    } else {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            platform::log::warn("no 3D physics is installed; the collider on \"", gameObject().name(),
+                                "\" reports no contacts");
+        }
+    }
+}
+
+void Collider::onDisable() {
+    if (world_) world_->remove(*this);
+}
+
+void Rigidbody::onEnable() {
+    if (Physics3D* w = engine().system<Physics3D>()) w->add(*this);
+}
+
+void Rigidbody::onDisable() {
+    if (world_) world_->remove(*this);
+}
+
+Physics3D& Physics3D::install(Engine& engine) {
+    if (Physics3D* w = engine.system<Physics3D>()) return *w;
+    return engine.addSystem<Physics3D>();
+}
+
+void Physics3D::add(Collider& c) {
+    if (c.world_) return;
+    c.world_ = this;
+    c.slot_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(&c);
+}
+
+void Physics3D::remove(Collider& c) {
+    if (c.world_ != this) return;
+    const auto slot = static_cast<std::size_t>(c.slot_);
+    colliders_[slot] = colliders_.back();
+    colliders_[slot]->slot_ = static_cast<int>(slot);
+    colliders_.pop_back();
+    c.world_ = nullptr;
+    c.slot_ = -1;
+}
+
+void Physics3D::add(Rigidbody& b) {
+    if (b.world_) return;
+    b.world_ = this;
+    bodies_.push_back(&b);
+}
+
+void Physics3D::remove(Rigidbody& b) {
+    if (b.world_ != this) return;
+    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
+    b.world_ = nullptr;
+}
+
+// ---- shapes ----
+
+Physics3D::WorldShape Physics3D::shapeOf(const Collider& c) {
+    return worldShape(c, [](const GameObject&) {});
+}
+
+bool Physics3D::overlaps(const WorldShape& a, const WorldShape& b) {
+    if (!boundsOverlap(a, b)) return false;
+    if (a.sphere && b.sphere) {
+        const glm::vec3 d = a.center - b.center;
+        const float r = a.radius + b.radius;
+        return glm::dot(d, d) <= r * r;
+    }
+    if (a.sphere) return sphereBox(a, b);
+    if (b.sphere) return sphereBox(b, a);
+    return boxBox(a, b);
+}
+
+bool Physics3D::overlaps(const Collider& a, const Collider& b) { return overlaps(shapeOf(a), shapeOf(b)); }
+
+// ---- the step ----
+
+void Physics3D::fixedStep(float /*dt*/) {
+    next_.clear();
+    enters_.clear();
+    if (!bodies_.empty()) {
+        entries_.resize(colliders_.size());
+        for (std::size_t i = 0; i < colliders_.size(); ++i) {
+            Entry& e = entries_[i];
+            e.body = -1;
+            e.trigger = colliders_[i]->isTrigger;
+            e.gone = colliders_[i]->gameObject().destroying();
+            e.shape = worldShape(*colliders_[i], [&](const GameObject& o) {
+                if (e.body >= 0) return;
+                for (std::size_t b = 0; b < bodies_.size(); ++b) {
+                    if (&bodies_[b]->gameObject() == &o) {
+                        e.body = static_cast<int>(b);
+                        return;
+                    }
+                }
+            });
+        }
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& a = entries_[i];
+            if (a.body < 0 || a.gone) continue;
+            for (std::size_t j = 0; j < entries_.size(); ++j) {
+                const Entry& b = entries_[j];
+                // Body against body is found from the lower index only.
+                if (b.body == a.body || (b.body >= 0 && j < i) || b.gone) continue;
+                if (!a.trigger && !b.trigger) continue;
+                if (!overlaps(a.shape, b.shape)) continue;
+                std::uint64_t ka = key(colliders_[i]->handleId()), kb = key(colliders_[j]->handleId());
+                if (ka > kb) std::swap(ka, kb);
+                next_.push_back({ka, kb});
+            }
+        }
+        std::sort(next_.begin(), next_.end());
+        for (const Pair& p : next_) {
+            if (std::binary_search(contacts_.begin(), contacts_.end(), p)) continue;
+            const Collider* ca = colliderAt(idOf(p.a));
+            const Collider* cb = colliderAt(idOf(p.b));
+            const Entry& ea = entries_[static_cast<std::size_t>(ca->slot_)];
+            const Entry& eb = entries_[static_cast<std::size_t>(cb->slot_)];
+            enters_.push_back({idOf(p.a), idOf(p.b),
+                               ea.body >= 0 ? bodies_[static_cast<std::size_t>(ea.body)]->handleId() : HandleId{},
+                               eb.body >= 0 ? bodies_[static_cast<std::size_t>(eb.body)]->handleId() : HandleId{}});
+        }
+    }
+    contacts_.swap(next_);
+
+    // Callbacks may switch colliders off or destroy things: everything is
+    // looked up again by handle, and a side that is gone is skipped.
+    for (const Enter& e : enters_) {
+        deliver(e.a, e.bodyA, e.b);
+        deliver(e.b, e.bodyB, e.a);
+    }
+}
+
+void Physics3D::deliver(HandleId self, HandleId body, HandleId other) {
+    auto sendTo = [&](GameObject& target) {
+        for (std::size_t i = 0; i < target.components().size(); ++i) {
+            Collider* me = colliderAt(self);
+            Collider* them = colliderAt(other);
+            if (!live(me) || !live(them)) return;
+            Component* c = target.components()[i].get();
+            if (!c->isActiveAndEnabled() || target.destroying()) continue;
+            try {
+                c->onTriggerEnter(*them);
+            } catch (const std::exception& ex) {
+                platform::log::error("onTriggerEnter of a component on \"", target.name(), "\" failed: ", ex.what());
+            } catch (...) {
+                platform::log::error("onTriggerEnter of a component on \"", target.name(), "\" failed");
+            }
+        }
+    };
+    Collider* me = colliderAt(self);
+    if (!me) return;
+    GameObject* own = &me->gameObject();
+    sendTo(*own);
+    void* b = handles::resolve(body);
+    if (!b) return;
+    GameObject& bodyObject = static_cast<Component*>(b)->gameObject();
+    if (&bodyObject != own) sendTo(bodyObject);
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// Physics3D: the engine's 3D contact world. In every fixed step it finds which
+// colliders overlap and calls onTriggerEnter once when two of them start to
+// overlap: on every active component of each collider's object (and of its
+// body's object, when the body sits on a parent), with the other collider as
+// the argument. A pair is reported when at least one side is a trigger and at
+// least one side belongs to a body; two colliders of the same body never pair.
+// A pair that stops overlapping (or whose collider is switched off) and
+// overlaps again is reported again.
+//
+// Boxes are oriented boxes (exact separating-axis test), spheres are spheres;
+// both are first culled by their world-axis-aligned bounds.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/handle.h"
+#include "engine/physics/collider.h"
+#include "engine/system.h"
+
+namespace engine {
+
+class Engine;
+
+class Physics3D : public System {
+public:
+    /// The engine's contact world, added to it on first use.
+    static Physics3D& install(Engine& engine);
+
+    /// One fixed step: finds the overlaps and reports the new ones.
+    void fixedStep(float dt) override;
+
+    /// Colliders taking part now (active and enabled).
+    std::size_t colliderCount() const { return colliders_.size(); }
+    /// Pairs overlapping at the last step.
+    std::size_t contactCount() const { return contacts_.size(); }
+
+    /// Whether two colliders overlap where they stand now, whatever their trigger flags and bodies.
+    static bool overlaps(const Collider& a, const Collider& b);
+
+    /// A collider's shape in world space, as the step tests it.
+    struct WorldShape {
+        bool sphere = false;
+        glm::vec3 center{0.0f};
+        glm::mat3 axes{1.0f};   ///< box: unit axes as columns
+        glm::vec3 half{0.0f};   ///< box: half extents along the axes
+        float radius = 0.0f;    ///< sphere
+        glm::vec3 min{0.0f}, max{0.0f}; ///< world-axis-aligned bounds
+    };
+    static WorldShape shapeOf(const Collider& c);
+    static bool overlaps(const WorldShape& a, const WorldShape& b);
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+
+    struct Entry {
+        WorldShape shape;
+        int body = -1; // index in bodies_, or -1
+        bool trigger = false;
+        bool gone = false; // its object is being destroyed
+    };
+    struct Pair {
+        std::uint64_t a = 0, b = 0; // collider handles, a < b
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Pair& o) const = default;
+    };
+    struct Enter {
+        HandleId a, b;         // the two colliders
+        HandleId bodyA, bodyB; // their bodies (null handle when none)
+    };
+    void deliver(HandleId self, HandleId body, HandleId other);
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Entry> entries_;
+    std::vector<Pair> contacts_, next_;
+    std::vector<Enter> enters_;
+};
+
+} // namespace engine

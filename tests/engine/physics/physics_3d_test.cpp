@@ -1,0 +1,241 @@
+#include "engine/physics/physics_3d.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_engine.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Component;
+using engine::GameObject;
+using engine::Physics3D;
+using engine::Rigidbody;
+using engine::SphereCollider;
+
+// Writes down every contact its object is told about, as "self<-other".
+class ContactLog : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    void onTriggerEnter(Component& other) override {
+        log->push_back(gameObject().name() + "<-" + other.gameObject().name());
+    }
+};
+
+class Physics3DTest : public ::testing::Test {
+protected:
+    Physics3DTest() {
+        world = &Physics3D::install(t.engine());
+        t.load("contacts", [](engine::Engine&) {});
+    }
+
+    GameObject& box(const std::string& name, glm::vec3 at, glm::vec3 size, bool trigger, GameObject* parent = nullptr) {
+        GameObject& o = t->create(name, parent);
+        o.transform().setLocalPosition(at);
+        auto& c = o.add<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        o.add<ContactLog>().log = &log;
+        return o;
+    }
+    GameObject& sphere(const std::string& name, glm::vec3 at, float radius, bool trigger) {
+        GameObject& o = t->create(name);
+        o.transform().setLocalPosition(at);
+        auto& c = o.add<SphereCollider>();
+        c.radius = radius;
+        c.isTrigger = trigger;
+        o.add<ContactLog>().log = &log;
+        return o;
+    }
+
+    testing_support::TestEngine t;
+    Physics3D* world = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(Physics3DTest, ReportsOnceWhenOverlapStartsAndAgainAfterLeaving) {
+    GameObject& player = sphere("player", {0, 0, -3}, 0.5f, false);
+    player.add<Rigidbody>();
+    box("coin", {0, 0, 0}, {1, 1, 1}, true);
+
+    t.frames(2);
+    EXPECT_TRUE(log.empty());
+
+    player.transform().setLocalPosition({0, 0, -0.9f});
+    t.frames(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"player<-coin", "coin<-player"}));
+    EXPECT_EQ(world->contactCount(), 1u);
+
+    log.clear();
+    player.transform().setLocalPosition({0, 0, 3});
+    t.frames(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(world->contactCount(), 0u);
+
+    player.transform().setLocalPosition({0, 0, 0});
+    t.frames(1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(Physics3DTest, PairsNeedATriggerAndABody) {
+    struct Case {
+        const char* what;
+        bool triggerA, bodyA, triggerB, bodyB;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"trigger against a body", true, false, false, true, true},
+        {"body's own trigger against a still collider", false, false, true, true, true},
+        {"two triggers, one on a body", true, true, true, false, true},
+        {"two solid colliders", false, true, false, false, false},
+        {"two triggers without a body", true, false, true, false, false},
+        {"two bodies, one trigger", true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        t.load("contacts", [](engine::Engine&) {});
+        GameObject& a = box("a", {0, 0, 0}, {1, 1, 1}, c.triggerA);
+        GameObject& b = box("b", {0.5f, 0, 0}, {1, 1, 1}, c.triggerB);
+        if (c.bodyA) a.add<Rigidbody>();
+        if (c.bodyB) b.add<Rigidbody>();
+        t.frames(3);
+        EXPECT_EQ(log.size(), c.reported ? 2u : 0u);
+    }
+}
+
+TEST_F(Physics3DTest, CollidersOfOneBodyNeverPairAndTheBodyHearsItsChildren) {
+    GameObject& player = t->create("player");
+    player.add<Rigidbody>();
+    player.add<ContactLog>().log = &log;
+    box("feet", {0, 0, 0}, {1, 1, 1}, true, &player);
+    box("hands", {0, 0.5f, 0}, {1, 1, 1}, true, &player);
+    t.frames(2);
+    EXPECT_TRUE(log.empty());
+
+    box("coin", {0, 0, 5}, {1, 1, 1}, true);
+    player.transform().setLocalPosition({0, 0, 4.8f});
+    t.frames(1);
+    // Both child colliders touch the coin; each pair is told to the collider's
+    // own object and to the body's object.
+    std::vector<std::string> sorted = log;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"coin<-feet", "coin<-hands", "feet<-coin", "hands<-coin",
+                                                "player<-coin", "player<-coin"}));
+}
+
+TEST_F(Physics3DTest, ShapesFollowRotationAndScale) {
+    struct Case {
+        const char* what;
+        glm::vec3 rotation; // degrees, of the second box
+        glm::vec3 parentScale;
+        glm::vec3 at;
+        bool overlap;
+    };
+    const Case cases[] = {
+        // A box turned 45 degrees reaches 0.707 along x and z. Placed off the
+        // other box's corner, its bounds meet that box but its faces do not.
+        {"turned box: bounds meet, shape does not", {0, 45, 0}, {1, 1, 1}, {1.0f, 0, 1.0f}, false},
+        {"turned box: corner enters", {0, 45, 0}, {1, 1, 1}, {1.15f, 0, 0}, true},
+        {"axis-aligned, apart", {0, 0, 0}, {1, 1, 1}, {1.05f, 0, 0}, false},
+        {"axis-aligned, touching", {0, 0, 0}, {1, 1, 1}, {1.0f, 0, 0}, true},
+        {"doubled by its parent's scale", {0, 0, 0}, {2, 2, 2}, {0.7f, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.load("contacts", [](engine::Engine&) {});
+        GameObject& a = box("a", {0, 0, 0}, {1, 1, 1}, true);
+        GameObject& parent = t->create("parent");
+        parent.transform().setLocalScale(c.parentScale);
+        GameObject& b = box("b", c.at / c.parentScale, {1, 1, 1}, false, &parent);
+        b.transform().setLocalEulerAngles(c.rotation);
+        EXPECT_EQ(Physics3D::overlaps(*a.get<BoxCollider>(), *b.get<BoxCollider>()), c.overlap);
+        if (c.rotation.y != 0 && !c.overlap) {
+            const auto sa = Physics3D::shapeOf(*a.get<BoxCollider>()), sb = Physics3D::shapeOf(*b.get<BoxCollider>());
+            EXPECT_TRUE(sa.max.x >= sb.min.x && sa.max.z >= sb.min.z) << "the bounds alone would meet";
+        }
+    }
+}
+
+TEST_F(Physics3DTest, SpheresAgainstBoxesUseTheNearestPoint) {
+    GameObject& s = sphere("s", {0.9f, 0.9f, 0}, 0.5f, true);
+    GameObject& b = box("b", {0, 0, 0}, {1, 1, 1}, false);
+    // The corner is 0.566 away from the centre: outside the radius, inside the bounds.
+    EXPECT_FALSE(Physics3D::overlaps(*s.get<SphereCollider>(), *b.get<BoxCollider>()));
+    s.transform().setLocalPosition({0.9f, 0.2f, 0});
+    EXPECT_TRUE(Physics3D::overlaps(*s.get<SphereCollider>(), *b.get<BoxCollider>()));
+    GameObject& s2 = sphere("s2", {1.9f, 0.2f, 0}, 0.5f, true);
+    EXPECT_TRUE(Physics3D::overlaps(*s.get<SphereCollider>(), *s2.get<SphereCollider>()));
+    s2.transform().setLocalPosition({2.0f, 0.2f, 0.1f});
+    EXPECT_FALSE(Physics3D::overlaps(*s.get<SphereCollider>(), *s2.get<SphereCollider>()));
+}
+
+// Hides whatever it touches: the coin vanishes at the first contact.
+class Collect : public Component {
+public:
+    int seen = 0;
+    bool destroyInstead = false;
+    void onTriggerEnter(Component& other) override {
+        ++seen;
+        GameObject& coin = other.gameObject().parent() ? *other.gameObject().parent() : other.gameObject();
+        if (destroyInstead) {
+            engine().destroy(coin);
+        } else {
+            coin.setActive(false);
+        }
+    }
+};
+
+TEST_F(Physics3DTest, ACallbackMayHideOrDestroyWhatItTouched) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        t.load("contacts", [](engine::Engine&) {});
+        GameObject& player = sphere("player", {0, 0, 0}, 0.5f, false);
+        player.add<Rigidbody>();
+        auto& collect = player.add<Collect>();
+        collect.destroyInstead = destroy;
+        // One coin with two touchable parts: hiding it at the first contact
+        // means the second part is never reported.
+        GameObject& coin = t->create("coin");
+        box("partA", {0, 0, 0.3f}, {1, 1, 1}, true, &coin);
+        box("partB", {0, 0, -0.3f}, {1, 1, 1}, true, &coin);
+        t.frames(3);
+        EXPECT_EQ(collect.seen, 1);
+        EXPECT_EQ(world->colliderCount(), 1u);
+        EXPECT_EQ(log.size(), 1u) << "the player's log only; the coin's side was gone";
+        log.clear();
+    }
+}
+
+TEST_F(Physics3DTest, SwitchingAColliderOffAndOnReportsAgain) {
+    GameObject& player = sphere("player", {0, 0, 0}, 0.5f, false);
+    player.add<Rigidbody>();
+    GameObject& gate = box("gate", {0, 0, 0}, {1, 1, 1}, true);
+    t.frames(1);
+    EXPECT_EQ(log.size(), 2u);
+    gate.get<BoxCollider>()->setEnabled(false);
+    t.frames(1);
+    EXPECT_EQ(world->contactCount(), 0u);
+    gate.get<BoxCollider>()->setEnabled(true);
+    t.frames(1);
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(Physics3DTest, CopiesOfTemplatesTakePartAndTemplatesDoNot) {
+    GameObject& player = sphere("player", {0, 0, 0}, 0.5f, false);
+    player.add<Rigidbody>();
+    GameObject& tmpl = t->createTemplate("coin");
+    tmpl.add<BoxCollider>().isTrigger = true;
+    t.frames(1);
+    EXPECT_EQ(world->colliderCount(), 1u);
+    GameObject& copy = t->instantiate(tmpl);
+    copy.transform().setLocalPosition({0, 0, 0.2f});
+    t.frames(1);
+    EXPECT_EQ(world->colliderCount(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"player<-coin"}));
+}
+
+} // namespace

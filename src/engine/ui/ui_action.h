@@ -5,6 +5,7 @@
 // component has been destroyed does nothing.
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -15,6 +16,9 @@ class UiAction {
 public:
     UiAction() = default;
     UiAction(std::function<void()> f) : function_(std::move(f)) {}
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&> && !std::is_same_v<std::decay_t<F>, UiAction> &&
+                                                !std::is_same_v<std::decay_t<F>, std::function<void()>>>>
+    UiAction(F f) : function_(std::move(f)) {}
 
     template <class T> static UiAction method(T& target, void (T::*m)()) {
         static_assert(std::is_base_of_v<Component, T>);

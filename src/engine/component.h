@@ -25,6 +25,11 @@ class Component {
 public:
     virtual ~Component();
 
+    // Components come from slabs by size class: components made one after another
+    // sit next to each other, so the per-frame walks over them stream through memory.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
@@ -99,6 +104,7 @@ private:
     bool startQueued_ = false;
     bool destroying_ = false;
     bool hasUpdate_ = false, hasLateUpdate_ = false, hasFixedUpdate_ = false;
+    std::uint32_t type_ = 0;
     int updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
 };
 

@@ -23,6 +23,7 @@ template <class T, class... A> T& GameObject::add(A&&... args) {
     auto* c = new T(std::forward<A>(args)...);
     Component* base = c;
     base->clone_ = &detail::cloneComponent<T>;
+    base->type_ = detail::componentType<T>();
     base->hasUpdate_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     base->hasLateUpdate_ = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     base->hasFixedUpdate_ = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
@@ -71,26 +72,27 @@ template <class F> void GameObject::walk(F&& visit) {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->walk(visit);
 }
 
-template <class T> void Component::addTimer(void (T::*method)(), float delay, float rate) {
+namespace detail {
+template <class T> void callTimerMethod(Component* c, const unsigned char* bytes) {
+    void (T::*fn)();
+    std::memcpy(&fn, bytes, sizeof(fn));
+    (static_cast<T*>(c)->*fn)();
+}
+template <class T> Timers::Method timerMethod(void (T::*method)()) {
     Timers::Method m;
     static_assert(sizeof(method) <= sizeof(m.bytes));
     std::memcpy(m.bytes, &method, sizeof(method));
-    m.thunk = [](Component* c, const unsigned char* bytes) {
-        void (T::*fn)();
-        std::memcpy(&fn, bytes, sizeof(fn));
-        (static_cast<T*>(c)->*fn)();
-    };
-    engine().timers().add(this, m, engine().time().time + delay, rate);
+    m.thunk = &callTimerMethod<T>;
+    return m;
+}
+} // namespace detail
+
+template <class T> void Component::addTimer(void (T::*method)(), float delay, float rate) {
+    engine().timers().add(this, detail::timerMethod(method), engine().time().time + delay, rate);
 }
 
 template <class T> void Component::cancelInvoke(void (T::*method)()) {
-    Timers::Method m;
-    std::memcpy(m.bytes, &method, sizeof(method));
-    m.thunk = [](Component* c, const unsigned char* bytes) {
-        void (T::*fn)();
-        std::memcpy(&fn, bytes, sizeof(fn));
-        (static_cast<T*>(c)->*fn)();
-    };
+    const Timers::Method m = detail::timerMethod(method);
     engine().timers().cancel(this, &m);
 }
 

@@ -242,43 +242,34 @@ void Engine::runStarts() {
 }
 
 void Engine::addToLists(Component& c) {
-    auto put = [](std::vector<Component*>& list, int& slot, Component* comp) {
-        if (slot >= 0) return;
-        slot = static_cast<int>(list.size());
-        list.push_back(comp);
-    };
-    if (c.hasUpdate_) put(updaters_, c.updateSlot_, &c);
-    if (c.hasLateUpdate_) put(lateUpdaters_, c.lateSlot_, &c);
-    if (c.hasFixedUpdate_) put(fixedUpdaters_, c.fixedSlot_, &c);
+    if (c.hasUpdate_) updaters_.add(&c, c.type_, c.updateSlot_);
+    if (c.hasLateUpdate_) lateUpdaters_.add(&c, c.type_, c.lateSlot_);
+    if (c.hasFixedUpdate_) fixedUpdaters_.add(&c, c.type_, c.fixedSlot_);
 }
 
 void Engine::removeFromLists(Component& c) {
-    auto take = [&](std::vector<Component*>& list, int& slot) {
-        if (slot < 0) return;
-        list[static_cast<std::size_t>(slot)] = nullptr;
-        slot = -1;
-        ++listHoles_;
-    };
-    take(updaters_, c.updateSlot_);
-    take(lateUpdaters_, c.lateSlot_);
-    take(fixedUpdaters_, c.fixedSlot_);
+    updaters_.remove(c.type_, c.updateSlot_);
+    lateUpdaters_.remove(c.type_, c.lateSlot_);
+    fixedUpdaters_.remove(c.type_, c.fixedSlot_);
 }
 
 void Engine::compactLists() {
-    if (listHoles_ == 0) return;
-    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
-        std::size_t w = 0;
-        for (Component* c : list) {
-            if (!c) continue;
-            c->*slot = static_cast<int>(w);
-            list[w++] = c;
+    auto compact = [](CallList& list, int Component::*slot) {
+        if (!list.hasHoles()) return;
+        for (auto& bucket : list.buckets()) {
+            std::size_t w = 0;
+            for (Component* c : bucket) {
+                if (!c) continue;
+                c->*slot = static_cast<int>(w);
+                bucket[w++] = c;
+            }
+            bucket.resize(w);
         }
-        list.resize(w);
+        list.clearHoles();
     };
     compact(updaters_, &Component::updateSlot_);
     compact(lateUpdaters_, &Component::lateSlot_);
     compact(fixedUpdaters_, &Component::fixedSlot_);
-    listHoles_ = 0;
 }
 
 // Ends everything of an object's tree: onDisable for what was active, onDestroy
@@ -443,6 +434,11 @@ template <class F> void Engine::runEach(std::vector<Component*>& list, F call, c
             failed("unknown exception");
         }
     }
+}
+
+template <class F> void Engine::runEach(CallList& list, F call, const char* what) {
+    auto& buckets = list.buckets();
+    for (std::size_t b = 0; b < buckets.size(); ++b) runEach(buckets[b], call, what);
 }
 
 void Engine::frame(float dt) {

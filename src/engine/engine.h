@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/call_list.h"
 #include "engine/handle.h"
 #include "engine/input.h"
 #include "engine/object.h"
@@ -137,6 +138,7 @@ private:
     void advanceAsyncLoads();
     template <class F> void walkRoots(F&& visit) const;
     template <class F> void runEach(std::vector<Component*>& list, F call, const char* what);
+    template <class F> void runEach(CallList& list, F call, const char* what);
 
     Time time_;
     Input input_;
@@ -153,8 +155,7 @@ private:
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
 
-    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
-    std::size_t listHoles_ = 0;
+    CallList updaters_, lateUpdaters_, fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batchQueue_;
     int batch_ = 0;

@@ -13,32 +13,48 @@ namespace detail {
 namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64; // frames up to 4 KiB are pooled
+constexpr std::size_t kSlab = 64 * 1024;
 struct FreeNode {
     FreeNode* next;
 };
-FreeNode* g_free[kClasses] = {};
+struct SizeClass {
+    FreeNode* free = nullptr;
+    char* cursor = nullptr;
+    char* end = nullptr;
+};
+SizeClass g_classes[kClasses];
 } // namespace
 
+// Frames are carved from slabs in order, so routines started one after another
+// sit next to each other and the per-frame resume walk streams through them.
 void* allocateFrame(std::size_t size) {
     const std::size_t c = (size + kClass - 1) / kClass;
-    if (c < kClasses && g_free[c]) {
-        FreeNode* n = g_free[c];
-        g_free[c] = n->next;
+    if (c >= kClasses) return ::operator new(size);
+    SizeClass& sc = g_classes[c];
+    if (sc.free) {
+        FreeNode* n = sc.free;
+        sc.free = n->next;
         return n;
     }
-    if (c < kClasses) return ::operator new(c * kClass);
-    return ::operator new(size);
+    const std::size_t bytes = c * kClass;
+    if (sc.cursor + bytes > sc.end) {
+        sc.cursor = static_cast<char*>(::operator new(kSlab)); // kept for the process, frames are recycled
+        sc.end = sc.cursor + kSlab;
+    }
+    void* p = sc.cursor;
+    sc.cursor += bytes;
+    return p;
 }
 
 void freeFrame(void* p, std::size_t size) {
     const std::size_t c = (size + kClass - 1) / kClass;
-    if (c < kClasses) {
-        auto* n = static_cast<FreeNode*>(p);
-        n->next = g_free[c];
-        g_free[c] = n;
+    if (c >= kClasses) {
+        ::operator delete(p);
         return;
     }
-    ::operator delete(p);
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = g_classes[c].free;
+    g_classes[c].free = n;
 }
 
 Routine RoutinePromise::get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
@@ -98,9 +114,11 @@ RoutineId RoutineScheduler::startHandle(Component* owner, Routine::Handle h) {
     Slot& slot = slots_[s];
     slot.handle = h;
     slot.owner = owner;
-    slot.orderIndex = static_cast<std::uint32_t>(order_.size());
+    slot.wait = WaitKind::None;
     slot.running = false;
     slot.stopRequested = false;
+    if (!walking_) compact();
+    slot.orderIndex = static_cast<std::uint32_t>(order_.size());
     order_.push_back(s);
     ++live_;
     const RoutineId id{s, slot.generation};
@@ -132,24 +150,35 @@ void RoutineScheduler::stopAll(const Component* owner) {
 }
 
 void RoutineScheduler::step(std::uint32_t s) {
+    const Routine::Handle h = slots_[s].handle;
+    slots_[s].running = true;
+    h.resume();
+    slots_[s].running = false; // slots_ may have grown while it ran
+    afterStep(s);
+}
+
+// After a step: end the routine, or note what it waits for (and start the
+// routine it awaits, going on at once when that one ends in its first step).
+void RoutineScheduler::afterStep(std::uint32_t s) {
     for (;;) {
-        Routine::Handle h = slots_[s].handle;
-        h.promise().wait = WaitKind::None;
-        slots_[s].running = true;
-        h.resume();
-        Slot& slot = slots_[s]; // slots_ may have grown while it ran
-        slot.running = false;
-        if (h.done() || slot.stopRequested) {
+        const Routine::Handle h = slots_[s].handle;
+        if (h.done() || slots_[s].stopRequested) {
             finish(s);
             return;
         }
         auto& p = h.promise();
-        if (p.wait == WaitKind::Seconds) p.wakeAt = now_ + p.waitSeconds;
+        slots_[s].wait = p.wait;
+        if (p.wait == WaitKind::Seconds) slots_[s].wakeAt = now_ + p.waitSeconds;
         if (p.wait == WaitKind::Child && p.startChild) {
             Routine child = std::move(*p.startChild);
             p.startChild = nullptr;
-            p.child = start(slot.owner, std::move(child));
-            if (!running(p.child)) continue; // ended in its first step: go on at once
+            p.child = start(slots_[s].owner, std::move(child));
+            if (!running(p.child)) {
+                slots_[s].running = true;
+                h.resume();
+                slots_[s].running = false;
+                continue;
+            }
         }
         slots_[s].suspendedFrame = frame_;
         return;
@@ -159,8 +188,12 @@ void RoutineScheduler::step(std::uint32_t s) {
 void RoutineScheduler::finish(std::uint32_t s) {
     Slot& slot = slots_[s];
     Routine::Handle h = std::exchange(slot.handle, {});
-    order_[slot.orderIndex] = kDead;
-    ++dead_;
+    if (slot.orderIndex + 1 == order_.size()) {
+        order_.pop_back(); // the newest routine ended: nothing to leave behind
+    } else {
+        order_[slot.orderIndex] = kDead;
+        ++dead_;
+    }
     --live_;
     slot.owner = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
@@ -169,13 +202,15 @@ void RoutineScheduler::finish(std::uint32_t s) {
 }
 
 bool RoutineScheduler::ready(const Slot& s) const {
-    const auto& p = s.handle.promise();
-    switch (p.wait) {
+    switch (s.wait) {
     case WaitKind::None:
     case WaitKind::Frame: return true;
-    case WaitKind::Seconds: return now_ >= p.wakeAt;
-    case WaitKind::Until: return p.test(p.testContext);
-    case WaitKind::Child: return !running(p.child);
+    case WaitKind::Seconds: return now_ >= s.wakeAt;
+    case WaitKind::Until: {
+        const auto& p = s.handle.promise();
+        return p.test(p.testContext);
+    }
+    case WaitKind::Child: return !running(s.handle.promise().child);
     }
     return true;
 }
@@ -183,23 +218,42 @@ bool RoutineScheduler::ready(const Slot& s) const {
 void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
     now_ = now;
     frame_ = frame;
+    walking_ = true;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t s = order_[i];
         if (s == kDead) continue;
-        const Slot& slot = slots_[s];
-        if (slot.suspendedFrame == frame || !ready(slot)) continue;
-        step(s);
-    }
-    if (dead_ > 32 && dead_ * 2 > order_.size()) {
-        std::size_t w = 0;
-        for (std::uint32_t s : order_) {
-            if (s == kDead) continue;
-            slots_[s].orderIndex = static_cast<std::uint32_t>(w);
-            order_[w++] = s;
+        Slot& slot = slots_[s];
+        if (slot.suspendedFrame == frame) continue;
+        if (slot.wait == WaitKind::Frame) {
+            // The common case, kept short: resume, and if it waits for a frame again, done.
+            const Routine::Handle h = slot.handle;
+            slot.running = true;
+            h.resume();
+            Slot& after = slots_[s];
+            after.running = false;
+            if (!h.done() && !after.stopRequested && h.promise().wait == WaitKind::Frame) {
+                after.suspendedFrame = frame;
+                continue;
+            }
+            afterStep(s);
+            continue;
         }
-        order_.resize(w);
-        dead_ = 0;
+        if (ready(slot)) step(s);
     }
+    walking_ = false;
+    compact();
+}
+
+void RoutineScheduler::compact() {
+    if (dead_ <= 32 || dead_ * 2 <= order_.size()) return;
+    std::size_t w = 0;
+    for (std::uint32_t s : order_) {
+        if (s == kDead) continue;
+        slots_[s].orderIndex = static_cast<std::uint32_t>(w);
+        order_[w++] = s;
+    }
+    order_.resize(w);
+    dead_ = 0;
 }
 
 } // namespace engine

@@ -53,7 +53,6 @@ struct RoutinePromise {
 
     WaitKind wait = WaitKind::None;
     double waitSeconds = 0;       // Seconds: how long, turned into wakeAt by the scheduler
-    double wakeAt = 0;            // Seconds: game time to resume at
     bool (*test)(void*) = nullptr; // Until: the predicate's thunk
     void* testContext = nullptr;
     RoutineId child;              // Child: the routine being waited for
@@ -143,12 +142,16 @@ public:
     std::size_t count() const { return live_; }
 
 private:
+    // The wait is copied out of the coroutine after each step, so the per-frame
+    // walk decides what is due from this array alone.
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
+        double wakeAt = 0;
+        std::uint64_t suspendedFrame = 0;
         std::uint32_t generation = 1;
         std::uint32_t orderIndex = 0;
-        std::uint64_t suspendedFrame = 0;
+        WaitKind wait = WaitKind::None;
         bool running = false;
         bool stopRequested = false;
     };
@@ -156,7 +159,9 @@ private:
 
     RoutineId startHandle(Component* owner, Routine::Handle h);
     void step(std::uint32_t slot);
+    void afterStep(std::uint32_t slot);
     void finish(std::uint32_t slot);
+    void compact();
     bool ready(const Slot& s) const;
 
     std::vector<Slot> slots_{Slot{}}; // slot 0 unused, so a zero id is never live
@@ -164,6 +169,7 @@ private:
     std::vector<std::uint32_t> order_; // slots in start order; kDead marks ended ones
     std::size_t dead_ = 0;
     std::size_t live_ = 0;
+    bool walking_ = false;
     double now_ = 0;
     std::uint64_t frame_ = 0;
 };

@@ -1,0 +1,150 @@
+// Scripted play through the real program (in process, headless).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/script.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct RunResult {
+    int code = 0;
+    std::vector<json> dumps;
+    std::string errors;
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+    RunResult play(const std::string& scriptText, std::vector<std::string> extra = {}) {
+        const std::string path = dir.path() + "/script.json";
+        std::ofstream(path) << scriptText;
+        std::vector<std::string> args{"--headless", "--seed", "7", "--data-dir", dir.path() + "/data", "--script", path};
+        args.insert(args.end(), extra.begin(), extra.end());
+        app::ParseResult parsed = app::parseOptions(args);
+        EXPECT_EQ(parsed.error, "");
+        RunResult r;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        {
+            app::App game(parsed.options);
+            r.code = game.run();
+        }
+        std::istringstream out(::testing::internal::GetCapturedStdout());
+        r.errors = ::testing::internal::GetCapturedStderr();
+        for (std::string line; std::getline(out, line);) {
+            if (!line.empty()) r.dumps.push_back(json::parse(line));
+        }
+        return r;
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(ScriptTest, HoldingThePointerWalksTheSandboxWalkerAndDumpShowsIt) {
+    const RunResult r = play(R"([
+        {"scene": "Sandbox"},
+        {"dump": "before"},
+        {"hold": true, "x": 0.25},
+        {"wait": 1.0},
+        {"hold": false},
+        {"wait": 0.5},
+        {"dump": "after"}
+    ])");
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    const json& after = r.dumps[1];
+    EXPECT_EQ(after["label"], "after");
+    EXPECT_EQ(after["scene"], "Sandbox");
+    EXPECT_NEAR(after["time"].get<double>() - r.dumps[0]["time"].get<double>(), 1.5, 1e-6);
+    EXPECT_NEAR(after["objects"]["Walker"]["pos"][2].get<double>(), 2.0, 1e-3) << "2 units/s for the held second";
+    EXPECT_NEAR(after["objects"]["Marker"]["pos"][1].get<double>(), 1.0, 1e-6);
+    ASSERT_TRUE(after["objects"]["Crate"].is_array()) << "shared names list every object";
+    EXPECT_EQ(after["objects"]["Crate"].size(), 2u);
+    for (const char* field : {"currentReward", "isControllerOn", "CurrentMoney", "JsonData", "isGameOver",
+                              "probablity", "amountPerItem", "welthStatus", "WinningThreshHold"}) {
+        EXPECT_TRUE(after["run"].contains(field)) << field;
+    }
+    EXPECT_TRUE(after["prefs"].is_object());
+}
+
+TEST_F(ScriptTest, BadScriptsStopBeforeTheRunWithCodeTwoNamingTheStep) {
+    struct Case {
+        const char* script;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"not json", "not JSON"},
+        {R"({"wait": 1})", "array"},
+        {R"([{"wait": 1}, {"jump": 2}])", "step 1"},
+        {R"([{"wait": -1}])", "step 0"},
+        {R"([{"hold": true}])", "\"x\""},
+        {R"([{"frames": 1.5}])", "step 0"},
+        {R"([{"clock": "+12y"}])", "step 0"},
+        {R"([{"clock": "2027-13-07T10:00:00"}])", "step 0"},
+        {R"([{"wait": 1, "frames": 2}])", "not both"},
+        {R"([42])", "step 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult r = play(c.script);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.errors.find(c.mentions), std::string::npos) << r.errors;
+        EXPECT_TRUE(r.dumps.empty());
+    }
+    std::vector<std::string> none{"--headless", "--script", dir.path() + "/missing.json"};
+    app::App game(app::parseOptions(none).options);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(game.run(), 2);
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(ScriptTest, ClickOnAMissingObjectExitsWithCodeThree) {
+    const RunResult r = play(R"([{"scene": "Sandbox"}, {"click": "NoSuchButton"}, {"dump": "never"}])");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.errors.find("NoSuchButton"), std::string::npos);
+    EXPECT_TRUE(r.dumps.empty());
+}
+
+TEST(ClockChangeTest, ParsesShiftsAndLocalTimes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        bool absolute;
+        long long seconds;
+    };
+    const Case cases[] = {
+        {"+12m", true, false, 720}, {"-3h", true, false, -10800}, {"90s", true, false, 90},
+        {"+2d", true, false, 172800}, {"2027-03-07T10:00:00", true, true, 0}, {"+m", false, false, 0},
+        {"12", false, false, 0},     {"+1.5h", false, false, 0},  {"2027-03-07T25:00:00", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        app::ClockChange out;
+        EXPECT_EQ(app::parseClockChange(c.text, out), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(out.absolute, c.absolute);
+        if (!c.absolute) EXPECT_EQ(out.seconds, c.seconds);
+    }
+}
+
+TEST(OptionsTest, ReadsTheCommandLineAndRejectsNonsense) {
+    auto ok = app::parseOptions({"--headless", "--seed", "42", "--window", "720x1280", "--verbose"});
+    EXPECT_EQ(ok.error, "");
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.seed, 42u);
+    EXPECT_EQ(ok.options.windowWidth, 720);
+    EXPECT_EQ(ok.options.windowHeight, 1280);
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--seed", "x"}, {"--window", "big"}, {"--window", "10x10"}, {"--script"}, {"--frobnicate"}}) {
+        EXPECT_NE(app::parseOptions(bad).error, "") << bad[0];
+    }
+}
+
+} // namespace

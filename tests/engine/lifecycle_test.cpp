@@ -1,0 +1,189 @@
+// The order in which the engine calls components, and references to destroyed things.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using testing_support::TestEngine;
+
+std::vector<std::string> g_log;
+
+class Recorder : public Component {
+public:
+    std::string id;
+    void awake() override { g_log.push_back(id + ".awake"); }
+    void onEnable() override { g_log.push_back(id + ".enable"); }
+    void start() override { g_log.push_back(id + ".start"); }
+    void update() override { g_log.push_back(id + ".update"); }
+    void lateUpdate() override { g_log.push_back(id + ".late"); }
+    void onDisable() override { g_log.push_back(id + ".disable"); }
+    void onDestroy() override { g_log.push_back(id + ".destroy"); }
+};
+
+// Looks at the other component during awake: it must exist already.
+class Peer : public Component {
+public:
+    engine::Ref<Recorder> other;
+    bool sawOtherObject = false;
+    void awake() override { sawOtherObject = engine().findActive("B") != nullptr; }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    TestEngine t;
+};
+
+TEST_F(LifecycleTest, SceneLoadAwakesAllThenEnablesAllThenStartsBeforeFirstUpdate) {
+    Peer* peer = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        e.create("A").add<Recorder>().id = "a";
+        peer = &e.create("P").add<Peer>();
+        e.create("B").add<Recorder>().id = "b";
+    });
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.awake", "b.awake", "a.enable", "b.enable"}));
+    EXPECT_TRUE(peer->sawOtherObject);
+    g_log.clear();
+    t.frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForAwakeUntilFirstActivated) {
+    GameObject* obj = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        obj = &e.create("A");
+        obj->add<Recorder>().id = "a";
+        obj->setActive(false);
+    });
+    t.frames(1);
+    EXPECT_TRUE(g_log.empty());
+    obj->setActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.awake", "a.enable"}));
+    t.frames(1);
+    EXPECT_EQ(g_log.back(), "a.late");
+}
+
+TEST_F(LifecycleTest, ParentDeactivationDisablesChildrenAndTheirUpdatesStop) {
+    GameObject *parent = nullptr, *child = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        parent = &e.create("P");
+        child = &e.create("C", parent);
+        child->add<Recorder>().id = "c";
+    });
+    t.frames(1);
+    g_log.clear();
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.disable"}));
+    g_log.clear();
+    t.frames(2);
+    EXPECT_TRUE(g_log.empty());
+    parent->setActive(true);
+    t.frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.enable", "c.update", "c.late"})) << "start runs once only";
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndReferencesReadNullAfterwards) {
+    GameObject* obj = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        obj = &e.create("A");
+        obj->add<Recorder>().id = "a";
+        e.create("Child", obj);
+    });
+    t.frames(1);
+    engine::Ref<GameObject> ref = obj;
+    engine::Ref<GameObject> childRef = obj->child(0);
+    engine::Ref<Recorder> comp = obj->get<Recorder>();
+    g_log.clear();
+    t->destroy(*obj);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    EXPECT_EQ(t->findActive("A"), nullptr) << "but lookups skip it at once";
+    t.frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(comp, nullptr);
+    EXPECT_EQ(g_log.back(), "a.destroy");
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    GameObject* obj = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        obj = &e.create("A");
+        obj->add<Recorder>().id = "a";
+    });
+    t.frames(1);
+    engine::Ref<Recorder> comp = obj->get<Recorder>();
+    g_log.clear();
+    t->destroy(*comp);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.disable"}));
+    EXPECT_EQ(t->findFirstActive<Recorder>(), nullptr);
+    t.frames(1);
+    EXPECT_EQ(comp, nullptr);
+    EXPECT_NE(t->findActive("A"), nullptr);
+    EXPECT_EQ(obj->get<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, TemplateCopiesAreDeepWithReferencesRemappedToTheCopy) {
+    GameObject* tpl = nullptr;
+    GameObject* outside = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        outside = &e.create("Outside");
+        outside->add<Recorder>().id = "outside";
+        tpl = &e.createTemplate("Patch");
+        auto& item = e.create("Item", tpl);
+        item.add<Recorder>().id = "item";
+        auto& peer = tpl->add<Peer>();
+        peer.other = item.get<Recorder>();
+    });
+    EXPECT_FALSE(tpl->activeInHierarchy()) << "templates never run";
+    t.frames(1);
+    g_log.clear();
+    GameObject& copy = t->instantiate(*tpl);
+    EXPECT_EQ(copy.name(), "Patch");
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"item.awake", "item.enable"}));
+    Peer* peer = copy.get<Peer>();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->other.get(), copy.find("Item")->get<Recorder>()) << "points into the copy, not the template";
+    EXPECT_NE(peer->other.get(), tpl->find("Item")->get<Recorder>());
+
+    // A reference to something outside the copied tree is kept as it is.
+    tpl->get<Peer>()->other = outside->get<Recorder>();
+    GameObject& second = t->instantiate(*tpl);
+    EXPECT_EQ(second.get<Peer>()->other.get(), outside->get<Recorder>());
+}
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndOthersStillRun) {
+    struct Thrower : Component {
+        void update() override { throw std::runtime_error("boom"); }
+    };
+    t.load("S", [&](engine::Engine& e) {
+        e.create("T").add<Thrower>();
+        e.create("A").add<Recorder>().id = "a";
+    });
+    t.frames(2);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update"), 2);
+}
+
+TEST_F(LifecycleTest, DisabledComponentKeepsItsObjectActive) {
+    Recorder* r = nullptr;
+    t.load("S", [&](engine::Engine& e) { r = &e.create("A").add<Recorder>(); });
+    r->id = "a";
+    t.frames(1);
+    g_log.clear();
+    r->setEnabled(false);
+    t.frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.disable"}));
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    EXPECT_TRUE(r->gameObject().activeInHierarchy());
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "game/run/ground_manager.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/core/preference_store.h"
+
+std::int32_t GroundManager::CurrentLevel() const { return PreferenceStore::get().getInt("Level", 0); }
+
+std::int32_t GroundManager::PatchPerLevel() const {
+    // In single precision on purpose: 5 x 1.2f is exactly 6, so level 4 gets six patches.
+    return static_cast<std::int32_t>(static_cast<float>(CurrentLevel() + 1) * 1.2f);
+}
+
+void GroundManager::onEnable() {
+    const std::int32_t L = CurrentLevel();
+    unlockedPatch = (L + 1) / changePatchAfterLevel;
+    const std::int32_t count = PatchPerLevel();
+    const auto kinds = static_cast<std::int32_t>(Patches.size());
+    engine::GameObject* parent = PatchParent.get();
+    auto place = [&](const engine::GameObject& original, std::int32_t i) {
+        engine::GameObject& copy = engine().instantiate(original, parent);
+        copy.transform().setPosition({0.0f, 0.0f, kPatchLength * static_cast<float>(i)});
+        copy.transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t k = std::max(unlockedPatch - i, 0) % kinds;
+        place(*Patches[static_cast<std::size_t>(k)], i);
+    }
+    place(*endPatch, count);
+}

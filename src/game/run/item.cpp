@@ -1,0 +1,19 @@
+#include "game/run/item.h"
+
+#include "engine/engine.h"
+#include "game/core/game_manager.h"
+
+void Item::start() {
+    const int r = engine().random().range(0, 500);
+    isRich = r % 10 <= GameManager::probablity;
+    if (isRich) {
+        RichObj->setActive(true);
+        PoorObj->setActive(false);
+        return;
+    }
+    PoorObj->setActive(true);
+    RichObj->setActive(false);
+    // The same draw picks the look, so with a high rich chance the poor items
+    // all share the look that the remaining values of r lead to.
+    poorObjects[static_cast<std::size_t>(r) % poorObjects.size()]->setActive(true);
+}

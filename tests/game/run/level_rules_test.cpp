@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/game_manager.h"
+#include "game/run/ground_manager.h"
+#include "game/run/ground_patch.h"
+#include "game/run/item.h"
+#include "game/run/level_manager.h"
+#include "run_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+
+using LevelRulesTest = RunTest;
+
+TEST_F(LevelRulesTest, ThresholdAndRichChanceFollowTheStoredLevel) {
+    struct Case {
+        int level;
+        int threshold;
+        int chance;
+    };
+    const Case cases[] = {{0, 500, 8},   {1, 500, 7},   {2, 1000, 7},  {3, 1500, 6},  {5, 2500, 5},
+                          {7, 3500, 4},  {9, 4500, 3},  {11, 5500, 2}, {12, 6000, 2}, {40, 20000, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        setLevel(c.level);
+        GameManager::isControllerOn = false;
+        GameManager::isGameOver = true;
+        t.load("rules", [](engine::Engine& e) { e.create("LevelManager").add<LevelManager>(); });
+        EXPECT_EQ(GameManager::WinningThreshHold, c.threshold);
+        EXPECT_EQ(GameManager::probablity, c.chance);
+        EXPECT_TRUE(GameManager::isControllerOn);
+        EXPECT_FALSE(GameManager::isGameOver);
+    }
+}
+
+TEST_F(LevelRulesTest, TheRulesAreSetBeforeAnyComponentOfTheLevelIsActivated) {
+    // A component placed before the level manager in the scene still sees the new level's threshold.
+    struct Peek : engine::Component {
+        int seen = -1;
+        void onEnable() override { seen = GameManager::WinningThreshHold; }
+    };
+    setLevel(3);
+    GameManager::WinningThreshHold = 0;
+    Peek* peek = nullptr;
+    t.load("order", [&](engine::Engine& e) {
+        peek = &e.create("Meter").add<Peek>();
+        e.create("LevelManager").add<LevelManager>();
+    });
+    EXPECT_EQ(peek->seen, 1500);
+}
+
+TEST_F(LevelRulesTest, TheRulesUseTheHighestUnlockedLevelNotTheSelectedOne) {
+    setLevel(4);
+    store->setInt("SelectedLevel", 0);
+    t.load("replay", [](engine::Engine& e) { e.create("LevelManager").add<LevelManager>(); });
+    EXPECT_EQ(GameManager::WinningThreshHold, 2000);
+}
+
+// A track with three patch kinds named kind0..kind2 and an end patch "end".
+class TrackTest : public RunTest {
+protected:
+    GameObject* patches = nullptr;
+
+    void build(int level, int kinds = 3) {
+        setLevel(level);
+        t.load("track", [this, kinds](engine::Engine& e) {
+            auto& ground = e.create("Ground").add<GroundManager>();
+            patches = &e.create("Patches");
+            patches->transform().setLocalPosition({0, -0.5f, 0}); // the parent's offset must not shift the row
+            ground.PatchParent = patches;
+            for (int k = 0; k < kinds; ++k) {
+                GameObject& kind = e.createTemplate("kind" + std::to_string(k));
+                kind.transform().setLocalEulerAngles({0, 30, 0}); // copies are laid out with no rotation
+                ground.Patches.push_back(&kind);
+            }
+            ground.endPatch = &e.createTemplate("end");
+        });
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < patches->childCount(); ++i) out.push_back(patches->child(i)->name());
+        return out;
+    }
+};
+
+TEST_F(TrackTest, PatchCountAndKindsGrowWithTheLevel) {
+    struct Case {
+        int level;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {0, {0}},
+        {1, {0, 0}},
+        {2, {1, 0, 0}},
+        {3, {1, 0, 0, 0}},
+        {4, {1, 0, 0, 0, 0, 0}},
+        {5, {2, 1, 0, 0, 0, 0, 0}},
+        {9, {0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},                       // kinds wrap around
+        {14, {2, 1, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        build(c.level);
+        std::vector<std::string> expected;
+        for (int k : c.kinds) expected.push_back("kind" + std::to_string(k));
+        expected.push_back("end");
+        EXPECT_EQ(names(), expected);
+        for (std::size_t i = 0; i < patches->childCount(); ++i) {
+            const auto& tr = patches->child(i)->transform();
+            EXPECT_FLOAT_EQ(tr.position().z, 15.0f * static_cast<float>(i));
+            EXPECT_NEAR(tr.position().y, 0.0f, 1e-6f);
+            EXPECT_NEAR(std::abs(tr.rotation().w), 1.0f, 1e-6f);
+            EXPECT_TRUE(patches->child(i)->activeInHierarchy());
+        }
+    }
+    build(4);
+    EXPECT_EQ(patches->child(6)->transform().position().z, 90.0f) << "level 4 ends at z = 90";
+    EXPECT_EQ(t->findFirstActive<GroundManager>()->unlockedPatch, 1);
+}
+
+TEST_F(TrackTest, OneKindFillsTheWholeTrack) {
+    build(5, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"kind0", "kind0", "kind0", "kind0", "kind0", "kind0", "kind0", "end"}));
+}
+
+// Items with a rich variant, a poor variant and `looks` poor looks, all made inactive but the item.
+class ItemDrawTest : public RunTest {
+protected:
+    std::vector<Item*> items;
+
+    void build(int chance, int count, int looks) {
+        items.clear();
+        t.load("items", [&](engine::Engine& e) {
+            for (int i = 0; i < count; ++i) {
+                GameObject& o = e.create("item");
+                auto& item = o.add<Item>();
+                item.RichObj = &e.create("rich", &o);
+                item.PoorObj = &e.create("poor", &o);
+                for (int l = 0; l < looks; ++l) {
+                    GameObject& look = e.create("look" + std::to_string(l), item.PoorObj.get());
+                    look.setActive(false);
+                    item.poorObjects.push_back(&look);
+                }
+                items.push_back(&item);
+            }
+        });
+        GameManager::probablity = chance; // the level's rules are in place before items start
+        t.frames(1);
+    }
+    static int lookShown(const Item& item) {
+        int shown = -1;
+        for (std::size_t l = 0; l < item.poorObjects.size(); ++l) {
+            if (item.poorObjects[l]->activeSelf()) {
+                EXPECT_EQ(shown, -1) << "one look at most";
+                shown = static_cast<int>(l);
+            }
+        }
+        return shown;
+    }
+};
+
+TEST_F(ItemDrawTest, RichShareFollowsTheChanceAndVariantsMatchTheDraw) {
+    constexpr int n = 3000;
+    for (int chance : {2, 5, 8}) {
+        SCOPED_TRACE("chance " + std::to_string(chance));
+        build(chance, n, 2);
+        int rich = 0;
+        for (Item* item : items) {
+            EXPECT_EQ(item->RichObj->activeSelf(), item->isRich);
+            EXPECT_EQ(item->PoorObj->activeSelf(), !item->isRich);
+            EXPECT_EQ(lookShown(*item) >= 0, !item->isRich);
+            rich += item->isRich ? 1 : 0;
+        }
+        // (chance + 1) in 10; 5 standard deviations of 3000 draws is under 0.05.
+        EXPECT_NEAR(static_cast<double>(rich) / n, (chance + 1) / 10.0, 0.05);
+    }
+}
+
+TEST_F(ItemDrawTest, ThePoorLookComesFromTheSameDraw) {
+    // With chance 8 only r mod 10 = 9 is poor, and with five looks that is always look 4.
+    build(8, 2000, 5);
+    std::map<int, int> looks;
+    for (Item* item : items) {
+        if (!item->isRich) ++looks[lookShown(*item)];
+    }
+    ASSERT_FALSE(looks.empty());
+    EXPECT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks.begin()->first, 4);
+
+    // With chance 2 and four looks every look turns up.
+    build(2, 2000, 4);
+    looks.clear();
+    for (Item* item : items) {
+        if (!item->isRich) ++looks[lookShown(*item)];
+    }
+    EXPECT_EQ(looks.size(), 4u);
+}
+
+TEST_F(ItemDrawTest, AChanceOfNineOrMoreIsAlwaysRich) {
+    for (int chance : {9, 12}) {
+        build(chance, 500, 3);
+        for (Item* item : items) ASSERT_TRUE(item->isRich);
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The modules of the program, in the order they start. Each module lives in its
 // own file and registers its script steps, dump sections and shut-down work.
 #include "app/app.h"
+#include "app/presentation_module.h"
 #include "app/store_module.h"
 #include "game/scenes/scenes.h"
 
@@ -11,6 +12,9 @@ void installModules(App& app) {
     installStore(app);
     if (app.failed()) return;
     scenes::registerAll(app.engine());
+    if (app.failed()) return;
+    // The window, renderer, sound and rumble (or their headless stand-ins).
+    installPresentation(app);
     if (app.failed()) return;
 }
 

@@ -1,0 +1,60 @@
+#include "engine/render/animator.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+float Animator::getFloat(const std::string& name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+bool Animator::getBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+bool Animator::isTriggerSet(const std::string& name) const {
+    auto it = triggers_.find(name);
+    return it != triggers_.end() && it->second;
+}
+
+int Animator::triggerCount(const std::string& name) const {
+    auto it = triggerCounts_.find(name);
+    return it == triggerCounts_.end() ? 0 : it->second;
+}
+
+void Animator::addClip(const std::string& trigger, float seconds, Clip clip) {
+    clips_.push_back({trigger, std::max(seconds, 1e-3f), std::move(clip)});
+}
+
+bool Animator::isPlaying(const std::string& trigger) const {
+    return std::any_of(clips_.begin(), clips_.end(), [&](const ClipEntry& c) { return c.trigger == trigger && c.elapsed >= 0.0f; });
+}
+
+void Animator::update() {
+    const float dt = engine().time().deltaTime * speed;
+    for (ClipEntry& c : clips_) {
+        if (isTriggerSet(c.trigger)) {
+            triggers_[c.trigger] = false;
+            c.elapsed = 0.0f;
+        }
+    }
+    // Index loops: a motion or clip may add more of them while it runs.
+    for (std::size_t i = 0; i < motions_.size(); ++i) {
+        Motion m = motions_[i];
+        m(*this, dt);
+    }
+    for (std::size_t i = 0; i < clips_.size(); ++i) {
+        if (clips_[i].elapsed < 0.0f) continue;
+        clips_[i].elapsed += dt;
+        const float progress = std::min(1.0f, clips_[i].elapsed / clips_[i].seconds);
+        Clip run = clips_[i].run;
+        run(*this, progress);
+        if (progress >= 1.0f) clips_[i].elapsed = -1.0f;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,240 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/sprite_library.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+
+template <class T> T* activeOn(const GameObject& o) {
+    T* c = o.get<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+/// Turn about z of a rotation, counter-clockwise (as seen with y up), radians.
+float turnAboutZ(const glm::quat& q) {
+    const glm::vec3 x = q * glm::vec3(1, 0, 0);
+    return std::atan2(x.y, x.x);
+}
+
+glm::vec2 rotate(glm::vec2 p, glm::vec2 about, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    const glm::vec2 d = p - about;
+    return about + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+}
+
+glm::mat4 placement(const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+} // namespace
+
+RenderSystem& RenderSystem::of(Engine& engine) {
+    if (auto* s = engine.system<RenderSystem>()) return *s;
+    UiSystem::of(engine); // drawing reads the interface's elements, so that system must be there first
+    return engine.addSystem<RenderSystem>(engine);
+}
+
+void RenderSystem::addOverlayPainter(platform::OverlayPainter* painter) {
+    if (painter && std::find(painters_.begin(), painters_.end(), painter) == painters_.end()) painters_.push_back(painter);
+}
+
+void RenderSystem::removeOverlayPainter(platform::OverlayPainter* painter) {
+    painters_.erase(std::remove(painters_.begin(), painters_.end(), painter), painters_.end());
+}
+
+void RenderSystem::render() {
+    if (building_) build();
+}
+
+void RenderSystem::suspendedFrame(float) {
+    if (building_) build();
+}
+
+void RenderSystem::build() {
+    list_.clear();
+    list_.screenWidth = engine_.input().screenWidth();
+    list_.screenHeight = engine_.input().screenHeight();
+    buildWorld();
+    buildScreen();
+    for (platform::OverlayPainter* p : painters_) p->paint(list_);
+}
+
+void RenderSystem::buildWorld() {
+    const float aspect = list_.screenHeight > 0 ? static_cast<float>(list_.screenWidth) / static_cast<float>(list_.screenHeight) : 1.0f;
+    if (Camera* cam = Camera::main()) {
+        list_.hasCamera = true;
+        list_.camera.view = cam->viewMatrix();
+        list_.camera.projection = cam->projectionMatrix(aspect);
+        list_.camera.position = cam->transform().position();
+        list_.camera.clearColor = cam->backgroundColor;
+    }
+    list_.light = platform::DirectionalLight{};
+    bool lit = false;
+    struct SortedSprite {
+        int order;
+        platform::SpriteDraw draw;
+    };
+    std::vector<SortedSprite> sprites;
+
+    engine_.forEachActive([&](GameObject& o) {
+        if (o.destroying()) return;
+        if (!lit) {
+            if (Light* l = activeOn<Light>(o)) {
+                lit = true;
+                list_.light.direction = l->transform().forward();
+                list_.light.color = l->color;
+                list_.light.intensity = l->intensity;
+                list_.light.ambient = l->ambientColor;
+                list_.light.groundHeight = l->groundHeight;
+            }
+        }
+        if (MeshRenderer* m = activeOn<MeshRenderer>(o)) {
+            list_.meshes.push_back({m->mesh, o.transform().localToWorld(), m->color, m->unlit, m->castShadows});
+        }
+        if (SpriteRenderer* s = activeOn<SpriteRenderer>(o)) {
+            sprites.push_back({s->sortingOrder, {s->sprite, o.transform().localToWorld(), s->size, s->color, s->faceCamera}});
+        }
+        if (TrailRenderer* t = activeOn<TrailRenderer>(o)) {
+            platform::TrailDraw draw;
+            t->appendTo(draw.points);
+            if (draw.points.size() >= 2) list_.trails.push_back(std::move(draw));
+        }
+        if (ParticleEffect* p = activeOn<ParticleEffect>(o); p && p->particleCount() > 0) {
+            list_.particles.emplace_back();
+            p->appendTo(list_.particles.back());
+        }
+        if (TextLabel* t = activeOn<TextLabel>(o); t && t->inWorld() && !t->text.empty()) {
+            platform::WorldText w;
+            w.text = t->text;
+            w.color = t->color;
+            w.align = t->alignment;
+            const RectTransform* rt = o.get<RectTransform>();
+            const Canvas* canvas = ui::canvasOf(o);
+            if (rt && canvas) {
+                // Laid out on a world-space canvas: its units, in the canvas object's plane.
+                const ui::Frame f = ui::frameOf(*rt);
+                const UiRect r = ui::toScreen(f, f.rect);
+                w.transform = canvas->transform().localToWorld() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
+                w.lineHeight = t->fontSize * f.scale.y * 1.17f;
+                w.faceCamera = false;
+            } else {
+                w.transform = placement(o.transform());
+                w.lineHeight = t->worldLineHeight;
+            }
+            list_.worldTexts.push_back(std::move(w));
+        }
+    });
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
+    for (SortedSprite& s : sprites) list_.sprites.push_back(std::move(s.draw));
+}
+
+void RenderSystem::buildScreen() {
+    // Never added from here: this runs while the engine walks its systems.
+    if (UiSystem* ui = engine_.system<UiSystem>()) {
+        ui->collectElements(elements_);
+    } else {
+        elements_.clear();
+    }
+    const float screenH = static_cast<float>(list_.screenHeight);
+    for (GameObject* e : elements_) {
+        const RectTransform* rt = e->get<RectTransform>();
+        Image* img = activeOn<Image>(*e);
+        TextLabel* label = activeOn<TextLabel>(*e);
+        if (!rt || (!img && !label)) continue;
+
+        const UiRect r = rt->screenRect();
+        if (r.width <= 0.0f && r.height <= 0.0f) continue;
+        // Rotations of the element and of every element above it, each about its own pivot.
+        const glm::vec2 pivot = ui::frameOf(*rt).offset;
+        glm::vec2 turnedPivot = pivot;
+        float turn = 0.0f;
+        for (const GameObject* a = e; a; a = a->parent()) {
+            const RectTransform* art = a->get<RectTransform>();
+            if (!art) continue;
+            const float th = turnAboutZ(a->transform().localRotation());
+            if (std::abs(th) < 1e-6f) continue;
+            turnedPivot = rotate(turnedPivot, ui::frameOf(*art).offset, th);
+            turn += th;
+        }
+        const glm::vec2 shift = turnedPivot - pivot;
+        // Screen rectangles of the draw list have their origin top left, y down.
+        const platform::Rect rect{r.x + shift.x, screenH - (r.y + shift.y) - r.height, r.width, r.height};
+        platform::ScreenRotation rotation;
+        if (turn != 0.0f) rotation = {-turn, {turnedPivot.x, screenH - turnedPivot.y}};
+
+        if (img) {
+            platform::ScreenImage si;
+            si.rect = rect;
+            si.color = img->color;
+            if (img->picture) {
+                si.sprite.image = img->picture;
+            } else {
+                si.sprite = sprites::find(img->sprite);
+            }
+            if (img->preserveAspect && si.sprite.image && si.sprite.image->height > 0 && rect.height > 0) {
+                const float want = static_cast<float>(si.sprite.image->width) * si.sprite.uv.width /
+                                   (static_cast<float>(si.sprite.image->height) * si.sprite.uv.height);
+                const float have = rect.width / rect.height;
+                if (want > have) {
+                    const float h = rect.width / want;
+                    si.rect = {rect.x, rect.y + (rect.height - h) * 0.5f, rect.width, h};
+                } else {
+                    const float w = rect.height * want;
+                    si.rect = {rect.x + (rect.width - w) * 0.5f, rect.y, w, rect.height};
+                }
+            }
+            si.fill = img->fillMethod;
+            si.fillAmount = img->fillAmount;
+            si.fillOrigin = img->fillOrigin;
+            si.fillClockwise = img->fillClockwise;
+            if (const Button* b = e->get<Button>()) si.look = b->look();
+            si.rotation = rotation;
+            list_.screen.emplace_back(std::move(si));
+        }
+        if (label && !label->inWorld() && !label->text.empty()) {
+            platform::ScreenText st;
+            st.text = label->text;
+            st.rect = rect;
+            st.fontSize = label->fontSize * rt->screenScale().y;
+            st.color = label->color;
+            st.align = label->alignment;
+            st.verticalAlign = label->verticalAlignment;
+            st.wrap = label->wrap;
+            st.bold = label->bold;
+            st.rotation = rotation;
+            list_.screen.emplace_back(std::move(st));
+        }
+    }
+}
+
+std::optional<glm::vec2> RenderSystem::screenPointOf(GameObject& object) {
+    if (object.get<RectTransform>()) return std::nullopt; // the interface answers for its own
+    if (!object.get<MeshRenderer>() && !object.get<SpriteRenderer>()) return std::nullopt;
+    const Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    const glm::vec3 p = cam->worldToScreenPoint(object.transform().position());
+    if (p.z <= 0.0f) return std::nullopt;
+    return glm::vec2(p.x, p.y);
+}
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// RenderSystem: turns the scene into the frame's draw list, after every
+// lateUpdate (and in suspended frames, so the frozen game stays on screen
+// under an ad): the main camera and the first light, mesh renderers, sprite
+// renderers, trails, particle effects, world-space labels, then the interface
+// of every screen canvas in draw order (images with their fills and button
+// looks, text labels), then the overlays of the painters (ads, dialogs).
+// Headless runs keep building off: nothing is drawn, and the components go on
+// simulating as usual.
+#include <vector>
+
+#include "engine/system.h"
+#include "platform/draw_list.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+class RenderSystem final : public System {
+public:
+    explicit RenderSystem(Engine& engine) : engine_(engine) {}
+
+    /// The engine's render system, added the first time it is asked for.
+    static RenderSystem& of(Engine& engine);
+
+    /// Builds the list each frame (windowed runs turn this on).
+    void setBuilding(bool on) { building_ = on; }
+    bool building() const { return building_; }
+
+    /// Adds overlays to every frame after the interface; the painter must outlive its registration.
+    void addOverlayPainter(platform::OverlayPainter* painter);
+    void removeOverlayPainter(platform::OverlayPainter* painter);
+
+    /// Fills the list from the scene now (render() does this when building is on).
+    void build();
+    /// The list of the last frame built; systems that render after this one may append to it.
+    platform::DrawList& drawList() { return list_; }
+
+    // ---- System ----
+    void render() override;
+    void suspendedFrame(float realDt) override;
+    /// Where a world object with a mesh or sprite renderer shows, through the main camera.
+    std::optional<glm::vec2> screenPointOf(GameObject& object) override;
+
+private:
+    void buildWorld();
+    void buildScreen();
+    Engine& engine_;
+    bool building_ = false;
+    std::vector<platform::OverlayPainter*> painters_;
+    platform::DrawList list_;
+    std::vector<GameObject*> elements_;
+};
+
+} // namespace engine

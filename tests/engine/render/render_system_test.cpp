@@ -1,0 +1,162 @@
+// What the render system puts in the frame's draw list for a scene.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using testing_support::TestEngine;
+
+struct AdPainter : platform::OverlayPainter {
+    void paint(platform::DrawList& list) override {
+        platform::Overlay o;
+        o.name = "ad";
+        o.backdrop = {0, 0, 0, 0.8f};
+        list.overlays.push_back(o);
+    }
+};
+
+engine::RectTransform& element(engine::Engine& e, const char* name, engine::GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+    auto& rt = e.create(name, parent).add<engine::RectTransform>();
+    rt.setAnchors({0, 0});
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = glm::vec3(pos, 0);
+    rt.size = size;
+    return rt;
+}
+
+struct Frame : ::testing::Test {
+    TestEngine t;
+    engine::RenderSystem* render = nullptr;
+    void SetUp() override {
+        render = &engine::RenderSystem::of(t.engine());
+        render->setBuilding(true);
+    }
+    const platform::DrawList& list() { return render->drawList(); }
+};
+
+TEST_F(Frame, WorldEntriesComeFromActiveComponentsOnly) {
+    engine::ParticleEffect* fx = nullptr;
+    t.load("world", [&](engine::Engine& e) {
+        auto& cam = e.create("camGame");
+        cam.transform().setPosition({0, 0, -10});
+        cam.add<engine::Camera>().backgroundColor = {0, 0, 1, 1};
+        e.create("Sun").add<engine::Light>().intensity = 0.5f;
+        auto& box = e.create("Box");
+        box.transform().setPosition({1, 2, 3});
+        box.add<engine::MeshRenderer>(engine::MeshKind::Sphere, platform::Color{1, 0, 0, 1});
+        auto& hidden = e.create("Hidden");
+        hidden.add<engine::MeshRenderer>();
+        hidden.setActive(false);
+        auto& late = e.create("Late");
+        late.add<engine::SpriteRenderer>().sortingOrder = 5;
+        auto& early = e.create("Early");
+        early.add<engine::SpriteRenderer>().sortingOrder = -1;
+        fx = &e.create("Fx").add<engine::ParticleEffect>();
+        fx->bursts = {{0, 7}};
+    });
+    t.frames(1);
+    ASSERT_TRUE(list().hasCamera);
+    EXPECT_EQ(list().camera.clearColor, (platform::Color{0, 0, 1, 1}));
+    EXPECT_FLOAT_EQ(list().light.intensity, 0.5f);
+    ASSERT_EQ(list().meshes.size(), 1u);
+    EXPECT_EQ(list().meshes[0].kind, platform::MeshKind::Sphere);
+    EXPECT_FLOAT_EQ(list().meshes[0].transform[3].y, 2.0f);
+    ASSERT_EQ(list().sprites.size(), 2u);
+    EXPECT_FLOAT_EQ(list().sprites[0].transform[3].x, 0.0f);
+    EXPECT_TRUE(list().particles.empty()); // nothing alive yet
+    fx->play();
+    t.frames(1);
+    ASSERT_EQ(list().particles.size(), 1u);
+    EXPECT_EQ(list().particles[0].particles.size(), 7u);
+
+    // Clicks on world objects land where the camera shows them.
+    auto p = render->screenPointOf(*t->findActive("Box"));
+    ASSERT_TRUE(p);
+    const glm::vec3 expect = engine::Camera::main()->worldToScreenPoint({1, 2, 3});
+    EXPECT_NEAR(p->x, expect.x, 1e-3f);
+    EXPECT_FALSE(render->screenPointOf(*t->findActive("Sun")));
+}
+
+TEST_F(Frame, InterfaceIsInTopLeftPixelsWithFillsLooksTextAndRotation) {
+    t.load("ui", [&](engine::Engine& e) {
+        auto& canvas = e.create("Canvas");
+        canvas.add<engine::Canvas>().referenceResolution = {540, 960}; // one canvas unit a pixel
+        auto& panel = element(e, "Panel", &canvas, {20, 900}, {500, 40});
+        auto& img = panel.gameObject().add<engine::Image>();
+        img.fillMethod = platform::FillMethod::Radial360;
+        img.fillAmount = 0.3f;
+        img.sprite = "Circle";
+        auto& button = element(e, "PlayButton", &canvas, {100, 100}, {200, 80});
+        button.gameObject().add<engine::Image>();
+        button.gameObject().add<engine::Button>().interactable = false;
+        auto& text = element(e, "Label", &button.gameObject(), {0, 0}, {200, 80});
+        text.gameObject().add<engine::TextLabel>().text = "Play";
+        auto& wheel = element(e, "Wheel", &canvas, {170, 380}, {200, 200});
+        wheel.pivot = {0.5f, 0.5f};
+        wheel.anchoredPosition = {270, 480, 0};
+        wheel.gameObject().add<engine::Image>();
+        wheel.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+        auto& sector = element(e, "Sector", &wheel.gameObject(), {0, 0}, {20, 20});
+        sector.gameObject().add<engine::Image>();
+    });
+    t.frames(1);
+    const auto& items = list().screen;
+    ASSERT_EQ(items.size(), 5u);
+    const auto& panel = std::get<platform::ScreenImage>(items[0]);
+    EXPECT_EQ(panel.rect, (platform::Rect{20, 960 - 940, 500, 40}));
+    EXPECT_EQ(panel.fill, platform::FillMethod::Radial360);
+    EXPECT_FLOAT_EQ(panel.fillAmount, 0.3f);
+    EXPECT_EQ(panel.sprite.shape, platform::SpriteShape::Circle);
+    const auto& face = std::get<platform::ScreenImage>(items[1]);
+    EXPECT_EQ(face.look, platform::ButtonLook::Disabled);
+    const auto& label = std::get<platform::ScreenText>(items[2]);
+    EXPECT_EQ(label.text, "Play");
+    EXPECT_EQ(label.rect, (platform::Rect{100, 960 - 180, 200, 80}));
+    // A quarter turn counter-clockwise (y up) is a quarter turn the other way on a y-down screen.
+    const auto& wheel = std::get<platform::ScreenImage>(items[3]);
+    EXPECT_NEAR(wheel.rotation.radians, -glm::radians(90.0f), 1e-5f);
+    EXPECT_NEAR(wheel.rotation.pivot.x, 270.0f, 1e-3f);
+    EXPECT_NEAR(wheel.rotation.pivot.y, 480.0f, 1e-3f);
+    // The wheel's child turns with it, about the wheel's centre: its corner at
+    // (170, 380) y-up goes to (370, 380), and its pivot (the corner) with it.
+    const auto& sector = std::get<platform::ScreenImage>(items[4]);
+    EXPECT_NEAR(sector.rotation.radians, -glm::radians(90.0f), 1e-5f);
+    EXPECT_NEAR(sector.rotation.pivot.x, 370.0f, 1e-3f);
+    EXPECT_NEAR(sector.rotation.pivot.y, 960.0f - 380.0f, 1e-3f);
+}
+
+TEST_F(Frame, OverlaysComeLastAndStayWhileTheGameIsSuspended) {
+    AdPainter ad;
+    render->addOverlayPainter(&ad);
+    t.load("empty", [](engine::Engine& e) { e.create("Nothing"); });
+    t.frames(1);
+    EXPECT_FALSE(list().hasCamera);
+    ASSERT_EQ(list().overlays.size(), 1u);
+    t->setSuspended(true);
+    t.frames(2);
+    EXPECT_EQ(list().overlays.size(), 1u);
+    t->setSuspended(false);
+    render->removeOverlayPainter(&ad);
+    t.frames(1);
+    EXPECT_TRUE(list().overlays.empty());
+    render->setBuilding(false);
+    render->drawList().clear();
+    t.frames(1);
+    EXPECT_EQ(list().screenWidth, 540); // kept from the last build; nothing new is built
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The game in a real window under Xvfb (Mesa's software renderer): the test
+// scene is drawn, a screenshot shows the known mesh, image and text where they
+// belong, and a click on a drawn button reaches its listener.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/test_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string findXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        const fs::path p = fs::path(dir) / "Xvfb";
+        if (fs::exists(p)) return p.string();
+    }
+    return {};
+}
+
+/// A private X server for one test; stopped with the object.
+class Xvfb {
+public:
+    explicit Xvfb(const std::string& binary) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it takes clients.
+        pollfd p{fds[0], POLLIN, 0};
+        std::string number;
+        while (poll(&p, 1, 15000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number.push_back(c);
+        }
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+std::string gameBinary() {
+    const char* dir = std::getenv("FS_TEST_BIN_DIR");
+    return dir ? (fs::path(dir) / "fortune-stride").string() : std::string();
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Pixels {
+    SDL_Surface* surface = nullptr;
+    explicit Pixels(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Pixels() { SDL_FreeSurface(surface); }
+    SDL_Color at(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+    }
+    /// Pixels in a rectangle for which the test holds.
+    template <class F> int count(int x0, int y0, int x1, int y1, F test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+::testing::AssertionResult near(SDL_Color c, int r, int g, int b, int tolerance = 40) {
+    if (std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel is " << int(c.r) << "," << int(c.g) << "," << int(c.b) << ", wanted about "
+                                         << r << "," << g << "," << b;
+}
+
+TEST(WindowSmoke, TestSceneShowsMeshImageAndTextAndAClickReachesTheButton) {
+    const std::string xvfb = findXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it); windowed smoke test skipped";
+    const std::string bin = gameBinary();
+    ASSERT_TRUE(fs::exists(bin)) << "no game binary at " << bin;
+    Xvfb server(xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+
+    testing_support::TempDir dir;
+    const fs::path shot = fs::path(dir.path()) / "shot.png";
+    const fs::path script = fs::path(dir.path()) / "script.json";
+    std::ofstream(script) << R"([{"scene": "RenderCheck"}, {"frames": 20}, {"screenshot": ")" << shot.string()
+                          << R"("}, {"click": "PlayButton"}, {"dump": "after"}])";
+    const fs::path out = fs::path(dir.path()) / "out.txt", err = fs::path(dir.path()) / "err.txt";
+    const std::string command = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy '" + bin + "' --data-dir '" +
+                                dir.path() + "/data' --script '" + script.string() + "' > '" + out.string() + "' 2> '" +
+                                err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(err);
+
+    // The click went through the window's interface to the button's listener.
+    EXPECT_NE(readFile(out).find("\"Clicks: 1\""), std::string::npos) << readFile(out);
+
+    Pixels px(shot.string());
+    ASSERT_NE(px.surface, nullptr) << "no screenshot: " << readFile(err);
+    ASSERT_EQ(px.surface->w, 540);
+    ASSERT_EQ(px.surface->h, 960);
+    // The unlit red box the camera looks at fills the middle of the screen.
+    EXPECT_TRUE(near(px.at(270, 480), 255, 0, 0, 10));
+    // The magenta swatch: 100x100 pixels centred at (120, 580).
+    EXPECT_TRUE(near(px.at(120, 580), 255, 0, 255, 10));
+    EXPECT_TRUE(near(px.at(85, 545), 255, 0, 255, 10));
+    // The Play button's orange face left of its label.
+    EXPECT_TRUE(near(px.at(80, 870), 245, 153, 31));
+    // The white title on its dark panel (x 20..520, y 20..110): glyphs and the panel between them.
+    const int white = px.count(60, 35, 480, 95, [](SDL_Color c) { return c.r > 220 && c.g > 220 && c.b > 220; });
+    const int dark = px.count(60, 35, 480, 95, [](SDL_Color c) { return c.r < 60 && c.g < 60 && c.b < 70; });
+    EXPECT_GT(white, 1500);
+    EXPECT_GT(dark, 5000);
+    // The meter's fill covers 65% of its track: green on the left, dark track on the right.
+    EXPECT_TRUE(near(px.at(100, 145), 64, 230, 77));
+    EXPECT_TRUE(near(px.at(400, 145), 40, 45, 55));
+}
+
+TEST(WindowSmoke, WithoutADisplayTheGameSuggestsHeadless) {
+    const std::string bin = gameBinary();
+    ASSERT_TRUE(fs::exists(bin));
+    testing_support::TempDir dir;
+    const fs::path err = fs::path(dir.path()) / "err.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + bin + "' --data-dir '" +
+                                dir.path() + "' > /dev/null 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(readFile(err).find("--headless"), std::string::npos) << readFile(err);
+}
+
+} // namespace

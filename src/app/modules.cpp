@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "app/presentation_module.h"
 #include "app/store_module.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/ui_system.h"
 #include "game/scenes/scenes.h"
 
 namespace app {
@@ -13,6 +15,9 @@ void installModules(App& app) {
     if (app.failed()) return;
     scenes::registerAll(app.engine());
     if (app.failed()) return;
+    // Tweens and the interface's pointer handling serve every scene.
+    engine::Tweens::of(app.engine());
+    engine::UiSystem::of(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);
     if (app.failed()) return;

@@ -24,8 +24,8 @@ public:
     /// Scene-bound: any function.
     void bind(std::function<void()> f) { scene_.emplace_back(std::move(f)); }
 
-    /// Run time: adds a listener.
-    void addListener(std::function<void()> f) { runtime_.emplace_back(std::move(f)); }
+    /// Run time: adds a listener (a function, or UiAction::method for a component's handler).
+    void addListener(UiAction a) { runtime_.push_back(std::move(a)); }
     /// Run time: removes every listener added by addListener (the scene-bound ones stay).
     void removeAllListeners() { runtime_.clear(); }
 

@@ -5,6 +5,7 @@ namespace scenes {
 void registerAll(engine::Engine& engine) {
     engine.registerScene(kFirstScene, buildSplash);
     engine.registerScene("Sandbox", buildSandbox);
+    engine.registerScene("TweenTest", buildTweenTest);
 }
 
 } // namespace scenes

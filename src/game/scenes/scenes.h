@@ -14,4 +14,8 @@ void registerAll(engine::Engine& engine);
 void buildSplash(engine::Engine& e);
 void buildSandbox(engine::Engine& e);
 
+/// The ad object (facade, ads wrapper, settings downloader, music) and the analytics sign-in, for the first scene.
+engine::GameObject& buildAdObject(engine::Engine& e);
+void buildTweenTest(engine::Engine& e);
+
 } // namespace scenes

@@ -126,6 +126,9 @@ Tween Tweens::start(Property property, HandleId target, const glm::vec3& to, flo
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
         curves_.emplace_back();
+        // Every slot may come back to the pool at once: make room now, while growing anyway.
+        if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
+        if (active_.capacity() < slots_.capacity()) active_.reserve(slots_.capacity());
     }
     Slot& s = slots_[index];
     const std::uint16_t generation = s.generation;

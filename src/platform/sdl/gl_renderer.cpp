@@ -49,7 +49,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform int uUnlit;
 void main() {
-    if (uUnlit == 1) { outColor = uColor; return; }
+    if (uUnlit == 1) { outColor = vec4(uColor.rgb * uColor.a, uColor.a); return; }
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     // A touch of sky light from above keeps shaded sides from going flat.
@@ -58,7 +58,7 @@ void main() {
     vec3 h = normalize(v + uToLight);
     float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
     vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * spec;
-    outColor = vec4(c, uColor.a);
+    outColor = vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
 }
 )";
 
@@ -94,6 +94,7 @@ uniform int uFill;
 uniform float uFillAmount;
 uniform int uFillOrigin;
 uniform int uClockwise;
+uniform int uAdditive;
 const float PI = 3.14159265;
 float coverage(float sd) {
     float w = max(fwidth(sd), 1e-4);
@@ -148,7 +149,8 @@ void main() {
         c.a *= coverage(sdStar(vec2(p.x, -p.y) * 2.0, 0.95, 0.45));
     }
     if (c.a <= 0.0) discard;
-    outColor = c;
+    // Premultiplied: one blend state serves both ordinary and additive (alpha 0) drawing.
+    outColor = vec4(c.rgb * c.a, uAdditive == 1 ? 0.0 : c.a);
 }
 )";
 
@@ -250,7 +252,7 @@ struct GlRenderer::Impl {
         GLint viewProj, model, normalMat, color, toLight, lightColor, ambient, camPos, unlit;
     } mu{};
     struct {
-        GLint matrix, tex, textured, shape, size, fill, fillAmount, fillOrigin, clockwise;
+        GLint matrix, tex, textured, shape, size, fill, fillAmount, fillOrigin, clockwise, additive;
     } qu{};
     std::array<MeshGpu, 6> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
@@ -355,11 +357,7 @@ struct GlRenderer::Impl {
         glUniform1f(qu.fillAmount, state.fillAmount);
         glUniform1i(qu.fillOrigin, state.fillOrigin);
         glUniform1i(qu.clockwise, state.clockwise ? 1 : 0);
-        if (state.additive) {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        } else {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
+        glUniform1i(qu.additive, state.additive ? 1 : 0);
         glBindVertexArray(quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
         const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex));
@@ -411,7 +409,7 @@ struct GlRenderer::Impl {
         QuadState s;
         s.shape = static_cast<int>(SpriteShape::SoftDot);
         setState(s);
-        const float ground = list.light.groundHeight + 0.01f;
+        const float ground = list.light.groundHeight + 0.02f;
         for (const MeshDraw& m : list.meshes) {
             if (!m.castShadow || m.kind == MeshKind::Plane) continue;
             const glm::vec3 p(m.transform[3]);
@@ -625,7 +623,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error) {
             mloc("uLightColor"), mloc("uAmbient"), mloc("uCamPos"), mloc("uUnlit")};
     auto qloc = [&](const char* n) { return glGetUniformLocation(m.quadProgram, n); };
     m.qu = {qloc("uMatrix"), qloc("uTex"), qloc("uTextured"), qloc("uShape"), qloc("uSize"),
-            qloc("uFill"), qloc("uFillAmount"), qloc("uFillOrigin"), qloc("uClockwise")};
+            qloc("uFill"), qloc("uFillAmount"), qloc("uFillOrigin"), qloc("uClockwise"), qloc("uAdditive")};
 
     for (int k = 0; k < 6; ++k) {
         const std::vector<MeshVertex> v = buildPrimitive(static_cast<MeshKind>(k));
@@ -684,6 +682,10 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+    // Few GL states, since a software GL compiles a shader variant for each one it meets:
+    // blending stays on (premultiplied colours make opaque draws come out unchanged).
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Color& cc = list.camera.clearColor;
     glClearColor(cc.r, cc.g, cc.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -698,15 +700,10 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
         m.drawMeshes(list, false);
 
-        glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
         m.drawShadows(list);
-        glDisable(GL_POLYGON_OFFSET_FILL);
         m.drawMeshes(list, true);
         m.drawSprites(list);
         m.drawTrails(list);
@@ -716,7 +713,6 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
     }
 
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
     m.setMatrix(glm::ortho(0.0f, m.screenWidth, m.screenHeight, 0.0f, -1.0f, 1.0f));
     m.setState(QuadState{});
     m.drawScreenItems(list.screen);

@@ -14,7 +14,7 @@ struct WindowOptions {
     int height = 960;
     std::string title = "Fortune Stride";
     bool vsync = true;
-    int samples = 4; ///< multisampling; 0 turns it off (and is the fallback)
+    int samples = 0; ///< multisampling (costs start-up time and memory under software GL); 0 is off
 };
 
 /// Parses "WxH" (e.g. "720x1280"); nothing when malformed or out of 64..8192.

@@ -34,22 +34,28 @@ TextCache::TextCache(std::string regularPath, std::string boldPath)
 
 TextCache::~TextCache() {
     for (auto& [key, run] : runs_) glDeleteTextures(1, &run.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    if (regular_) TTF_CloseFont(regular_);
+    if (bold_) TTF_CloseFont(bold_);
     if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
     if (!ok_) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    const int key = pixelSize * 2 + (bold ? 1 : 0);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+    // One face per weight, resized as needed: every size of its own would load the font again.
+    TTF_Font*& f = bold ? bold_ : regular_;
     if (!f) {
-        log::error("text: cannot open font at size ", pixelSize, ": ", TTF_GetError());
-        return nullptr;
+        f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+        if (!f) {
+            log::error("text: cannot open font ", bold ? boldPath_ : regularPath_, ": ", TTF_GetError());
+            ok_ = false;
+            return nullptr;
+        }
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        (bold ? boldSize_ : regularSize_) = pixelSize;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_.emplace(key, f);
+    int& size = bold ? boldSize_ : regularSize_;
+    if (size != pixelSize && TTF_SetFontSize(f, pixelSize) == 0) size = pixelSize;
     return f;
 }
 

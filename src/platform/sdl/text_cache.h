@@ -49,7 +49,9 @@ private:
     bool ok_ = false;
     bool ttfStarted_ = false;
     std::uint64_t frame_ = 0;
-    std::unordered_map<int, TTF_Font*> fonts_; // key: pixel size * 2 + bold
+    TTF_Font* regular_ = nullptr;
+    TTF_Font* bold_ = nullptr;
+    int regularSize_ = 0, boldSize_ = 0;
     std::unordered_map<std::string, TextTexture> runs_;
 };
 

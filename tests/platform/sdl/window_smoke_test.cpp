@@ -128,7 +128,9 @@ TEST(WindowSmoke, TestSceneShowsMeshImageAndTextAndAClickReachesTheButton) {
     std::ofstream(script) << R"([{"scene": "RenderCheck"}, {"frames": 20}, {"screenshot": ")" << shot.string()
                           << R"("}, {"click": "PlayButton"}, {"dump": "after"}])";
     const fs::path out = fs::path(dir.path()) / "out.txt", err = fs::path(dir.path()) / "err.txt";
-    const std::string command = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy '" + bin + "' --data-dir '" +
+    // The X and GL libraries keep a few allocations to the end of the process;
+    // the game's own leaks are checked by the headless tests in-process.
+    const std::string command = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + bin + "' --data-dir '" +
                                 dir.path() + "/data' --script '" + script.string() + "' > '" + out.string() + "' 2> '" +
                                 err.string() + "'";
     const int status = std::system(command.c_str());

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev
   libbenchmark-dev libtweeny-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
 )
 
 missing=()

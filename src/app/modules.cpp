@@ -2,6 +2,7 @@
 // own file and registers its script steps, dump sections and shut-down work.
 #include "app/app.h"
 #include "app/presentation_module.h"
+#include "app/services_module.h"
 #include "app/store_module.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_system.h"
@@ -20,6 +21,9 @@ void installModules(App& app) {
     engine::UiSystem::of(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);
+    if (app.failed()) return;
+    // Network, ads, review and analytics; the ad overlay draws over the presentation.
+    installServices(app);
     if (app.failed()) return;
 }
 

@@ -6,6 +6,7 @@ namespace scenes {
 
 void buildSplash(engine::Engine& e) {
     e.create("SplashRoot");
+    buildAdObject(e);
 }
 
 } // namespace scenes

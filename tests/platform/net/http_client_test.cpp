@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "http_test_server.h"
+#include "support/http_test_server.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

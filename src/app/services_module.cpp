@@ -1,0 +1,76 @@
+#include "app/services_module.h"
+
+#include <memory>
+
+#include "app/app.h"
+#include "game/services/ad_manager.h"
+#include "game/services/services_system.h"
+#include "platform/log.h"
+
+namespace app {
+
+using nlohmann::json;
+using CoustomAdsScriptsByQZ::AdManager;
+
+namespace {
+
+// The facade as the dump sees it, without the lookup side effects of Instance().
+AdManager* currentAdManager(engine::Engine& e) {
+    if (AdManager* a = AdManager::instance.get()) return a;
+    return e.findFirstActive<AdManager>();
+}
+
+} // namespace
+
+void installServices(App& app) {
+    engine::Engine& e = app.engine();
+    const bool windowed = !app.options().headless;
+    const std::filesystem::path dataDir = app.dataDir();
+
+    // The app's clock outlives the engine and its services: a non-owning handle is enough.
+    const std::shared_ptr<const platform::WallClock> clock(std::shared_ptr<void>(), &app.clock());
+
+    ServicesSystem::Parts parts;
+    parts.http = std::make_unique<platform::net::HttpClient>();
+    parts.ads = std::make_unique<platform::ads::TestAdsService>(platform::ads::TestAdsSettings::fromEnvironment(windowed));
+    parts.review = std::make_unique<platform::review::LocalReviewService>(dataDir / "review-prompts.txt",
+                                                                          clock, windowed);
+    parts.analytics = std::make_unique<platform::analytics::LocalAnalytics>(
+        dataDir / "analytics.jsonl", clock, platform::analytics::LocalAnalytics::statusFromEnvironment());
+    parts.endpoints = platform::net::Endpoints::fromEnvironment();
+    parts.dataDir = dataDir;
+    parts.appVersion = FS_VERSION;
+    ServicesSystem& services = e.addSystem<ServicesSystem>(e, std::move(parts));
+    platform::log::debug("services: ad settings from ", services.endpoints().adSettings, ", probe ",
+                         services.endpoints().connectivity);
+
+    app.scriptSteps().add(
+        "ads", {[](const json& st) {
+                    const json& v = st["ads"];
+                    if (!v.is_object() || v.size() != 1 || !v.contains("fill") || !v["fill"].is_boolean())
+                        return std::string("\"ads\" takes {\"fill\": true} or {\"fill\": false}");
+                    return std::string();
+                },
+                [&services](const json& st, ScriptContext&) { services.ads()->setFill(st["ads"]["fill"].get<bool>()); }});
+
+    app.scriptSteps().add("ad", {[](const json& st) {
+                                     return st["ad"] == "close" ? std::string() : std::string("\"ad\" takes \"close\"");
+                                 },
+                                 [&services](const json&, ScriptContext& ctx) {
+                                     if (!services.ads()->isShowing()) ctx.stop(3, "ad: no ad is on screen to close");
+                                     services.ads()->closeAd();
+                                     ctx.runFrames(1); // the finish report arrives and the game resumes
+                                 }});
+
+    app.addDumpSection("ads", [&services, &e] {
+        AdManager* manager = currentAdManager(e);
+        json out;
+        out["canGiveReward"] = manager ? manager->canGiveReward() : false;
+        out["shown"] = services.ads()->shown();
+        return out;
+    });
+    app.addDumpSection("analytics", [&services] { return json(services.analytics()->eventNames()); });
+    app.addDumpSection("reviews", [&services] { return json(services.review()->requests()); });
+}
+
+} // namespace app

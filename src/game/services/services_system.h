@@ -1,0 +1,65 @@
+#pragma once
+// ServicesSystem: the outside services the game's service components talk to
+// (HTTP, ads, the review flow, analytics), owned by the engine so that they
+// outlive every component that still holds a request or a listener.
+//
+// Each frame it moves the HTTP requests along and runs the ad and review
+// overlays on real frame time. While one of them is on screen the game beneath
+// is suspended (no updates, no game time, scene switches wait) and the overlay
+// takes the pointer. A missing service (nullptr) is a feature that is off.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/system.h"
+#include "platform/ads/test_ads_service.h"
+#include "platform/analytics/local_analytics.h"
+#include "platform/net/endpoints.h"
+#include "platform/net/http_client.h"
+#include "platform/review/local_review_service.h"
+
+namespace engine {
+class Engine;
+}
+
+class ServicesSystem final : public engine::System {
+public:
+    struct Parts {
+        std::unique_ptr<platform::net::HttpClient> http;
+        std::unique_ptr<platform::ads::TestAdsService> ads;
+        std::unique_ptr<platform::review::LocalReviewService> review;
+        std::unique_ptr<platform::analytics::LocalAnalytics> analytics;
+        platform::net::Endpoints endpoints;
+        std::filesystem::path dataDir; ///< the persistent data folder
+        std::string appVersion;        ///< the application's version string
+    };
+
+    ServicesSystem(engine::Engine& engine, Parts parts);
+    ~ServicesSystem() override;
+
+    /// The engine's services, or nullptr when it has none (a bare test engine).
+    static ServicesSystem* of(engine::Engine& engine);
+
+    platform::net::HttpClient* http() const { return parts_.http.get(); }
+    platform::ads::TestAdsService* ads() const { return parts_.ads.get(); }
+    platform::review::LocalReviewService* review() const { return parts_.review.get(); }
+    platform::analytics::LocalAnalytics* analytics() const { return parts_.analytics.get(); }
+    const platform::net::Endpoints& endpoints() const { return parts_.endpoints; }
+    const std::filesystem::path& dataDir() const { return parts_.dataDir; }
+    const std::string& appVersion() const { return parts_.appVersion; }
+
+    /// Which overlay covers the screen now ("the ad", "the review prompt"), if any.
+    std::optional<std::string> covering() const;
+
+    // ---- System ----
+    void preUpdate() override;
+    void render() override;
+    void suspendedFrame(float realDt) override;
+    std::optional<std::string> coverAt(glm::vec2 point) override;
+
+private:
+    void tick(float realDt);
+    engine::Engine& engine_;
+    Parts parts_;
+};

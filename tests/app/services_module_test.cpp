@@ -1,0 +1,60 @@
+// The services in the real program (in process, headless): the script steps
+// for ads and the dump sections.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/app.h"
+#include "support/test_engine.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ServicesModuleTest : public ::testing::Test {
+protected:
+    int play(const std::string& scriptText) {
+        const std::string path = dir.path() + "/script.json";
+        std::ofstream(path) << scriptText;
+        app::ParseResult parsed =
+            app::parseOptions({"--headless", "--data-dir", dir.path() + "/data", "--script", path});
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        int code = 0;
+        {
+            app::App game(parsed.options);
+            code = game.run();
+        }
+        std::istringstream out(::testing::internal::GetCapturedStdout());
+        errors = ::testing::internal::GetCapturedStderr();
+        for (std::string line; std::getline(out, line);)
+            if (!line.empty()) dumps.push_back(json::parse(line));
+        return code;
+    }
+    testing_support::TempDir dir;
+    std::vector<json> dumps;
+    std::string errors;
+};
+
+TEST_F(ServicesModuleTest, DumpsShowAdsAnalyticsAndReviews) {
+    ASSERT_EQ(play(R"([{"dump": "start"}, {"ads": {"fill": true}}, {"wait": 2}, {"dump": "later"}])"), 0) << errors;
+    ASSERT_EQ(dumps.size(), 2u);
+    for (const json& d : dumps) {
+        EXPECT_EQ(d["ads"], json({{"canGiveReward", false}, {"shown", json::array()}}));
+        EXPECT_EQ(d["analytics"], json::array());
+        EXPECT_EQ(d["reviews"], 0);
+    }
+    EXPECT_TRUE(dumps[1]["objects"].contains("AdManager")); // the first scene carries the ad object
+}
+
+TEST_F(ServicesModuleTest, AdStepsAreCheckedAndCloseNeedsAnAdOnScreen) {
+    EXPECT_EQ(play(R"([{"ads": {"fill": "yes"}}])"), 2);
+    EXPECT_NE(errors.find("\"ads\" takes {\"fill\": true}"), std::string::npos) << errors;
+    EXPECT_EQ(play(R"([{"ad": "open"}])"), 2);
+    EXPECT_EQ(play(R"([{"ad": "close"}])"), 3);
+    EXPECT_NE(errors.find("no ad is on screen"), std::string::npos) << errors;
+}
+
+} // namespace

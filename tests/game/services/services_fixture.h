@@ -1,0 +1,97 @@
+#pragma once
+// A headless engine with the real services: a real HTTP server on 127.0.0.1
+// for the settings file and the connectivity probe, the test-ads service on
+// short timings, the review stand-in and local analytics in a temp folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/scenes/scenes.h"
+#include "game/services/ad_manager.h"
+#include "game/services/analytics_sign_in_handler.h"
+#include "game/services/services_system.h"
+#include "support/http_test_server.h"
+#include "platform/log.h"
+#include "support/test_engine.h"
+
+class ServicesTest : public ::testing::Test {
+protected:
+    using AdManager = CoustomAdsScriptsByQZ::AdManager;
+
+    ServicesTest() {
+        AnalyticsSignInHandler::isInitialize = false;
+        server.serve("/ping", "pong", "text/plain");
+        previousSink = platform::log::setSink([this](platform::log::Level level, std::string_view line) {
+            if (level == platform::log::Level::Error) errors.emplace_back(line);
+        });
+    }
+    ~ServicesTest() override {
+        platform::log::setSink(std::move(previousSink));
+        AnalyticsSignInHandler::isInitialize = false;
+    }
+
+    /// Puts the services into the engine; call before loading a scene.
+    void installServices(bool interactiveReview = false) {
+        platform::ads::TestAdsSettings ads;
+        ads.fill = true;
+        ads.loadDelay = 0.5;
+        ads.interstitialLength = 3;
+        ads.rewardedLength = 6;
+        ads.closeDelay = 1;
+        ServicesSystem::Parts parts;
+        parts.http = std::make_unique<platform::net::HttpClient>();
+        parts.ads = std::make_unique<platform::ads::TestAdsService>(ads);
+        const std::shared_ptr<const platform::WallClock> clock(std::shared_ptr<void>(), &game.clock());
+        parts.review = std::make_unique<platform::review::LocalReviewService>(dataDir() / "review-prompts.txt", clock,
+                                                                              interactiveReview);
+        parts.analytics = std::make_unique<platform::analytics::LocalAnalytics>(dataDir() / "analytics.jsonl", clock,
+                                                                                forcedAnalyticsStatus);
+        // A closed port stands for an unreachable network.
+        parts.endpoints.adSettings = unreachable ? "http://127.0.0.1:1/settings.json" : server.url("/settings.json");
+        parts.endpoints.connectivity = unreachable ? "http://127.0.0.1:1/ping" : server.url("/ping");
+        parts.dataDir = dataDir();
+        parts.appVersion = appVersion;
+        services = &game->addSystem<ServicesSystem>(game.engine(), std::move(parts));
+    }
+
+    /// Loads a first scene with the ad object, its facade set up by `tune`.
+    void loadFirstScene(std::function<void(AdManager&)> tune = {}) {
+        if (!services) installServices();
+        game.load("First", [tune](engine::Engine& e) {
+            engine::GameObject& ads = scenes::buildAdObject(e);
+            if (tune) tune(*ads.get<AdManager>());
+        });
+    }
+
+    AdManager& manager() { return *AdManager::Instance(); }
+    platform::ads::TestAdsService& ads() { return *services->ads(); }
+    std::filesystem::path dataDir() const { return folder.path(); }
+
+    /// Runs frames until the condition holds (a watchdog of real seconds, not a timing check).
+    bool runUntil(const std::function<bool()>& done, double realSeconds = 5) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            game.frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    testing_support::TempDir folder;
+    test::HttpTestServer server; // outlives the engine, whose HTTP client closes its connections first
+    std::optional<platform::analytics::DependencyStatus> forcedAnalyticsStatus;
+    std::string appVersion = "1.2";
+    bool unreachable = false;
+    testing_support::TestEngine game;
+    ServicesSystem* services = nullptr;
+    std::vector<std::string> errors;
+    platform::log::Sink previousSink;
+};

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -54,10 +57,22 @@ void buildTweenTest(engine::Engine& e) {
     GameManager::welthStatus = welthStatus::Poor;
 
     auto& cam = e.create("camGame");
+    cam.setTag("MainCamera");
     cam.transform().setPosition({0.0f, 4.0f, -6.0f});
+    cam.transform().setLocalEulerAngles({20.0f, 0.0f, 0.0f});
+    cam.add<engine::Camera>();
+    e.create("Light").add<engine::Light>();
+
+    auto& track = e.create("Track");
+    track.transform().setPosition({0.0f, 0.0f, 45.0f});
+    track.transform().setLocalScale({0.3f, 1.0f, 10.0f});
+    track.add<engine::MeshRenderer>(engine::MeshKind::Plane, platform::Color{0.85f, 0.8f, 0.7f, 1.0f});
 
     auto& player = e.create("playerParent");
-    e.create("Player", &player).transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    auto& body = e.create("Player", &player);
+    body.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    body.transform().setLocalScale({0.6f, 0.5f, 0.6f});
+    body.add<engine::MeshRenderer>(engine::MeshKind::Capsule, platform::Color{0.95f, 0.75f, 0.2f, 1.0f});
     auto& controller = player.add<PlayerController>();
     controller.playerParent = &player;
     controller.camGame = &cam;

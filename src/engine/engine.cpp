@@ -449,6 +449,11 @@ void Engine::frame(float dt) {
     if (suspended_) {
         for (auto& s : systems_) s->suspendedFrame(dt);
         destroyPending();
+        if (!suspended_ && !pendingScene_.empty()) {
+            // The ad ended in this frame: a load that waited for it goes ahead now.
+            switchScene(std::exchange(pendingScene_, {}));
+        }
+        compactLists();
         return;
     }
 
@@ -478,6 +483,7 @@ void Engine::frame(float dt) {
 
     // End of frame: deferred destruction, then the scene switch.
     destroyPending();
+    if (suspended_) return; // an ad came up during this frame: scene loads wait for it
     advanceAsyncLoads();
     if (!pendingScene_.empty()) {
         const std::string next = std::exchange(pendingScene_, {});

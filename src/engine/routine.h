@@ -20,6 +20,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,7 +121,15 @@ inline NextFrame nextFrame() { return {}; }
 /// Resumes once this much game time has passed (at the earliest in the next frame).
 inline WaitSeconds seconds(double s) { return {s}; }
 /// Resumes in the first later frame in which pred() is true.
-template <class Pred> WaitUntil<std::decay_t<Pred>> until(Pred&& pred) { return {std::forward<Pred>(pred)}; }
+template <class Pred> WaitUntil<std::decay_t<Pred>> until(Pred&& pred) {
+    // g++ 12 destroys a lambda written inside a co_await expression twice; with
+    // a capture that owns something (a shared_ptr, a string) that frees it while
+    // the routine still runs. Capture pointers and plain values, or name the
+    // predicate first and pass it by name.
+    static_assert(std::is_lvalue_reference_v<Pred> || std::is_trivially_destructible_v<std::decay_t<Pred>>,
+                  "until(): a predicate written in place must capture only pointers, references or plain values");
+    return {std::forward<Pred>(pred)};
+}
 
 /// Resumes the routines of every component, once per frame.
 class RoutineScheduler {

@@ -67,6 +67,27 @@ TEST_F(SceneTest, AsyncLoadClimbsToNinetyTenthsWhileHeldThenSwitchesWhenAllowed)
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
 }
 
+TEST_F(SceneTest, LoadsWaitWhileTheGameIsSuspended) {
+    // A handler that brings up an ad and loads a scene in the same call: the
+    // switch waits until the ad is gone.
+    struct AdThenLoad : Component {
+        void update() override {
+            engine().setSuspended(true);
+            engine().loadScene("Two");
+            setEnabled(false);
+        }
+    };
+    t->create("Handler").add<AdThenLoad>();
+    t.frames(3);
+    EXPECT_EQ(t->activeScene(), "One");
+    const double frozen = t->time().time;
+    t.frames(2);
+    EXPECT_EQ(t->time().time, frozen) << "no game time while suspended";
+    t->setSuspended(false);
+    t.frames(1);
+    EXPECT_EQ(t->activeScene(), "Two");
+}
+
 TEST_F(SceneTest, KeptObjectsSurviveLoadsWithTheirComponentsUntouched) {
     GameObject* keeper = t->findActive("InOne");
     GameObject& child = t->create("Child", keeper);

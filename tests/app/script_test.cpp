@@ -74,6 +74,36 @@ TEST_F(ScriptTest, HoldingThePointerWalksTheSandboxWalkerAndDumpShowsIt) {
     EXPECT_TRUE(after["prefs"].is_object());
 }
 
+TEST_F(ScriptTest, HoldingThePointerWalksThePlayerInSpeedingUpStepsWithinTheBand) {
+    const RunResult r = play(R"([
+        {"scene": "TweenTest"},
+        {"hold": true, "x": 0.95},
+        {"wait": 2}, {"dump": "2s"},
+        {"wait": 3}, {"dump": "5s"},
+        {"move": 0.05},
+        {"wait": 2}, {"dump": "left"},
+        {"hold": false},
+        {"wait": 1}, {"dump": "released"},
+        {"wait": 1}, {"dump": "standing"}
+    ])");
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 5u);
+    auto player = [&](int i) { return r.dumps[i]["objects"]["playerParent"]["pos"]; };
+    auto camera = [&](int i) { return r.dumps[i]["objects"]["camGame"]["pos"]; };
+    const double z2 = player(0)[2], z5 = player(1)[2];
+    EXPECT_GT(z2, 0.5);
+    EXPECT_GT(z5 - z2, 1.5 * z2) << "the later three seconds cover more than the first two: steps speed up";
+    EXPECT_NEAR(player(1)[0].get<double>(), 1.35, 1e-3) << "finger at the right edge: the band's edge";
+    EXPECT_NEAR(player(2)[0].get<double>(), -1.35, 1e-3);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(camera(i)[2].get<double>(), player(i)[2].get<double>() - 6.0, 1e-3) << "camera stays behind";
+        EXPECT_NEAR(camera(i)[0].get<double>(), camera(0)[0].get<double>(), 1e-6) << "and never moves sideways";
+        EXPECT_NEAR(camera(i)[1].get<double>(), camera(0)[1].get<double>(), 1e-6);
+    }
+    EXPECT_NEAR(player(4)[2].get<double>(), player(3)[2].get<double>(), 1e-6) << "no walking without the finger";
+}
+
 TEST_F(ScriptTest, BadScriptsStopBeforeTheRunWithCodeTwoNamingTheStep) {
     struct Case {
         const char* script;

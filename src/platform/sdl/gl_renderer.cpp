@@ -56,8 +56,8 @@ void main() {
     vec3 ambient = uAmbient * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
     vec3 v = normalize(uCamPos - vWorld);
     vec3 h = normalize(v + uToLight);
-    float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * spec;
+    float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
+    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * shine;
     outColor = vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
 }
 )";

@@ -6,6 +6,7 @@ void registerAll(engine::Engine& engine) {
     engine.registerScene(kFirstScene, buildSplash);
     engine.registerScene("Sandbox", buildSandbox);
     engine.registerScene("TweenTest", buildTweenTest);
+    engine.registerScene("Game", buildGame);
 }
 
 } // namespace scenes

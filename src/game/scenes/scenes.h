@@ -17,5 +17,6 @@ void buildSandbox(engine::Engine& e);
 /// The ad object (facade, ads wrapper, settings downloader, music) and the analytics sign-in, for the first scene.
 engine::GameObject& buildAdObject(engine::Engine& e);
 void buildTweenTest(engine::Engine& e);
+void buildGame(engine::Engine& e);
 
 } // namespace scenes

@@ -1,6 +1,7 @@
 #include "engine/component.h"
 
 #include "engine/engine.h"
+#include "engine/slab_pool.h"
 
 namespace engine {
 
@@ -16,52 +17,16 @@ std::uint32_t nextComponentType() {
 Component::~Component() { handles::release(handle_); }
 
 namespace {
-// Size classes of 16 bytes; each class carves its objects from 16 KiB slabs in
-// order and reuses freed ones. Main thread only, like every component.
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 64; // up to 1 KiB; bigger components use the heap
-constexpr std::size_t kSlab = 16 * 1024;
-struct FreeNode {
-    FreeNode* next;
-};
-struct SizeClass {
-    FreeNode* free = nullptr;
-    char* cursor = nullptr;
-    char* end = nullptr;
-};
-SizeClass g_classes[kClasses];
+// Components up to 1 KiB in 16-byte classes; bigger ones use the heap.
+SlabPool<16, 64, 16 * 1024>& componentPool() {
+    static SlabPool<16, 64, 16 * 1024> pool;
+    return pool;
+}
 } // namespace
 
-void* Component::operator new(std::size_t size) {
-    const std::size_t c = (size + kGrain - 1) / kGrain;
-    if (c >= kClasses) return ::operator new(size);
-    SizeClass& sc = g_classes[c];
-    if (sc.free) {
-        FreeNode* n = sc.free;
-        sc.free = n->next;
-        return n;
-    }
-    const std::size_t bytes = c * kGrain;
-    if (sc.cursor + bytes > sc.end) {
-        // Slabs live for the whole process: components are recycled, never returned.
-        sc.cursor = static_cast<char*>(::operator new(kSlab));
-        sc.end = sc.cursor + kSlab;
-    }
-    void* p = sc.cursor;
-    sc.cursor += bytes;
-    return p;
-}
+void* Component::operator new(std::size_t size) { return componentPool().allocate(size); }
 
-void Component::operator delete(void* p, std::size_t size) {
-    const std::size_t c = (size + kGrain - 1) / kGrain;
-    if (c >= kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    auto* n = static_cast<FreeNode*>(p);
-    n->next = g_classes[c].free;
-    g_classes[c].free = n;
-}
+void Component::operator delete(void* p, std::size_t size) { componentPool().free(p, size); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

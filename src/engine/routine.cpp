@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/component.h"
+#include "engine/slab_pool.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -11,51 +12,16 @@ namespace engine {
 // ---- frame pool: size classes of 64 bytes, free lists, main thread only ----
 namespace detail {
 namespace {
-constexpr std::size_t kClass = 64;
-constexpr std::size_t kClasses = 64; // frames up to 4 KiB are pooled
-constexpr std::size_t kSlab = 64 * 1024;
-struct FreeNode {
-    FreeNode* next;
-};
-struct SizeClass {
-    FreeNode* free = nullptr;
-    char* cursor = nullptr;
-    char* end = nullptr;
-};
-SizeClass g_classes[kClasses];
+// Coroutine frames up to 4 KiB in 64-byte classes.
+SlabPool<64, 64, 64 * 1024>& framePool() {
+    static SlabPool<64, 64, 64 * 1024> pool;
+    return pool;
+}
 } // namespace
 
-// Frames are carved from slabs in order, so routines started one after another
-// sit next to each other and the per-frame resume walk streams through them.
-void* allocateFrame(std::size_t size) {
-    const std::size_t c = (size + kClass - 1) / kClass;
-    if (c >= kClasses) return ::operator new(size);
-    SizeClass& sc = g_classes[c];
-    if (sc.free) {
-        FreeNode* n = sc.free;
-        sc.free = n->next;
-        return n;
-    }
-    const std::size_t bytes = c * kClass;
-    if (sc.cursor + bytes > sc.end) {
-        sc.cursor = static_cast<char*>(::operator new(kSlab)); // kept for the process, frames are recycled
-        sc.end = sc.cursor + kSlab;
-    }
-    void* p = sc.cursor;
-    sc.cursor += bytes;
-    return p;
-}
+void* allocateFrame(std::size_t size) { return framePool().allocate(size); }
 
-void freeFrame(void* p, std::size_t size) {
-    const std::size_t c = (size + kClass - 1) / kClass;
-    if (c >= kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    auto* n = static_cast<FreeNode*>(p);
-    n->next = g_classes[c].free;
-    g_classes[c].free = n;
-}
+void freeFrame(void* p, std::size_t size) { framePool().free(p, size); }
 
 Routine RoutinePromise::get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
 

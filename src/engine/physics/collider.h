@@ -24,11 +24,13 @@ public:
     void onDisable() override;
 
 protected:
-    Collider() = default;
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+    enum class Kind { Box, Sphere };
+    explicit Collider(Kind kind) : kind_(kind) {}
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center), kind_(o.kind_) {}
 
 private:
     friend class Physics3D;
+    Kind kind_;
     Physics3D* world_ = nullptr;
     int slot_ = -1; // index in the world's list while registered
 };
@@ -36,12 +38,14 @@ private:
 /// An oriented box of `size` (local units) around `center`.
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(Kind::Box) {}
     glm::vec3 size{1.0f};
 };
 
 /// A sphere of `radius` (local units, scaled by the largest scale axis) around `center`.
 class SphereCollider : public Collider {
 public:
+    SphereCollider() : Collider(Kind::Sphere) {}
     float radius = 0.5f;
 };
 

@@ -25,43 +25,32 @@ Collider* colliderAt(HandleId id) {
 // Still taking part: on, and not on its way out at the end of the frame.
 bool live(const Collider* c) { return c && c->isActiveAndEnabled() && !c->gameObject().destroying(); }
 
-// The world shape of a collider, composing position, rotation and scale up the
-// parent chain (the scale as the product of the scales, like a lossy scale).
-// `visit` sees the collider's object and then each parent, nearest first.
-template <class Visit> Physics3D::WorldShape worldShape(const Collider& c, Visit&& visit) {
-    const GameObject& self = c.gameObject();
+bool isIdentity(const glm::quat& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
+
+// Where a collider's object stands, composing position, rotation and scale up
+// the parent chain (the scale as the product of the scales, like a lossy
+// scale). Unrotated and unscaled levels, the common case on a track, cost an
+// addition. `visit` sees the collider's object and then each parent, nearest first.
+template <class Visit> Physics3D::Placement placementOf(const GameObject& self, Visit&& visit) {
     visit(self);
     const Transform& t = self.transform();
-    glm::vec3 pos = t.localPosition();
-    glm::quat rot = t.localRotation();
-    glm::vec3 scale = t.localScale();
+    Physics3D::Placement p{t.localPosition(), t.localRotation(), t.localScale()};
     for (const GameObject* o = self.parent(); o; o = o->parent()) {
         visit(*o);
         const Transform& pt = o->transform();
-        pos = pt.localPosition() + pt.localRotation() * (pt.localScale() * pos);
-        rot = pt.localRotation() * rot;
-        scale = pt.localScale() * scale;
+        const glm::vec3& s = pt.localScale();
+        const bool scaled = s.x != 1.0f || s.y != 1.0f || s.z != 1.0f;
+        if (scaled) {
+            p.position *= s;
+            p.scale *= s;
+        }
+        if (!isIdentity(pt.localRotation())) {
+            p.position = pt.localRotation() * p.position;
+            p.rotation = pt.localRotation() * p.rotation;
+        }
+        p.position += pt.localPosition();
     }
-    const glm::vec3 absScale = glm::abs(scale);
-
-    Physics3D::WorldShape s;
-    s.center = pos + rot * (scale * c.center);
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        s.sphere = true;
-        s.radius = std::abs(sphere->radius) * std::max({absScale.x, absScale.y, absScale.z});
-        s.min = s.center - glm::vec3(s.radius);
-        s.max = s.center + glm::vec3(s.radius);
-        return s;
-    }
-    const auto& box = static_cast<const BoxCollider&>(c);
-    s.axes = glm::mat3_cast(rot);
-    s.half = 0.5f * glm::abs(box.size) * absScale;
-    // Extent of the oriented box along each world axis.
-    const glm::vec3 reach = glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y +
-                            glm::abs(s.axes[2]) * s.half.z;
-    s.min = s.center - reach;
-    s.max = s.center + reach;
-    return s;
+    return p;
 }
 
 bool boundsOverlap(const Physics3D::WorldShape& a, const Physics3D::WorldShape& b) {
@@ -185,8 +174,38 @@ void Physics3D::remove(Rigidbody& b) {
 
 // ---- shapes ----
 
+Physics3D::WorldShape Physics3D::shapeAt(const Collider& c, const Placement& p) {
+    const glm::vec3 absScale = glm::abs(p.scale);
+    WorldShape s;
+    s.center = p.position + p.rotation * (p.scale * c.center);
+    if (c.kind_ == Collider::Kind::Sphere) {
+        s.sphere = true;
+        s.radius = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
+        s.min = s.center - glm::vec3(s.radius);
+        s.max = s.center + glm::vec3(s.radius);
+        return s;
+    }
+    s.axes = glm::mat3_cast(p.rotation);
+    s.half = 0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale;
+    // Extent of the oriented box along each world axis.
+    const glm::vec3 reach = glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y +
+                            glm::abs(s.axes[2]) * s.half.z;
+    s.min = s.center - reach;
+    s.max = s.center + reach;
+    return s;
+}
+
 Physics3D::WorldShape Physics3D::shapeOf(const Collider& c) {
-    return worldShape(c, [](const GameObject&) {});
+    return shapeAt(c, placementOf(c.gameObject(), [](const GameObject&) {}));
+}
+
+const Physics3D::WorldShape& Physics3D::shapeOf(std::size_t i) {
+    Entry& e = entries_[i];
+    if (!e.shaped) {
+        e.shape = shapeAt(*colliders_[i], e.placement);
+        e.shaped = true;
+    }
+    return e.shape;
 }
 
 bool Physics3D::overlaps(const WorldShape& a, const WorldShape& b) {
@@ -209,13 +228,17 @@ void Physics3D::fixedStep(float /*dt*/) {
     next_.clear();
     enters_.clear();
     if (!bodies_.empty()) {
+        // Every collider's place and a sphere around its shape; the exact
+        // shape is only worked out for the few that come near a body.
         entries_.resize(colliders_.size());
         for (std::size_t i = 0; i < colliders_.size(); ++i) {
+            const Collider& c = *colliders_[i];
             Entry& e = entries_[i];
             e.body = -1;
-            e.trigger = colliders_[i]->isTrigger;
-            e.gone = colliders_[i]->gameObject().destroying();
-            e.shape = worldShape(*colliders_[i], [&](const GameObject& o) {
+            e.shaped = false;
+            e.trigger = c.isTrigger;
+            e.gone = c.gameObject().destroying();
+            e.placement = placementOf(c.gameObject(), [&](const GameObject& o) {
                 if (e.body >= 0) return;
                 for (std::size_t b = 0; b < bodies_.size(); ++b) {
                     if (&bodies_[b]->gameObject() == &o) {
@@ -224,6 +247,15 @@ void Physics3D::fixedStep(float /*dt*/) {
                     }
                 }
             });
+            const Placement& p = e.placement;
+            e.center = c.center == glm::vec3(0.0f) ? p.position : p.position + p.rotation * (p.scale * c.center);
+            const glm::vec3 absScale = glm::abs(p.scale);
+            if (c.kind_ == Collider::Kind::Sphere) {
+                e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) *
+                          std::max({absScale.x, absScale.y, absScale.z});
+            } else {
+                e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
+            }
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const Entry& a = entries_[i];
@@ -233,7 +265,10 @@ void Physics3D::fixedStep(float /*dt*/) {
                 // Body against body is found from the lower index only.
                 if (b.body == a.body || (b.body >= 0 && j < i) || b.gone) continue;
                 if (!a.trigger && !b.trigger) continue;
-                if (!overlaps(a.shape, b.shape)) continue;
+                const glm::vec3 d = a.center - b.center;
+                const float r = a.reach + b.reach;
+                if (glm::dot(d, d) > r * r) continue;
+                if (!overlaps(shapeOf(i), shapeOf(j))) continue;
                 std::uint64_t ka = key(colliders_[i]->handleId()), kb = key(colliders_[j]->handleId());
                 if (ka > kb) std::swap(ka, kb);
                 next_.push_back({ka, kb});

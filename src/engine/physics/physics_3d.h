@@ -52,6 +52,16 @@ public:
     static WorldShape shapeOf(const Collider& c);
     static bool overlaps(const WorldShape& a, const WorldShape& b);
 
+    /// Where a collider's object stands in the world: position, rotation and the product of the scales.
+    struct Placement {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    /// The shape of a collider whose object stands at p.
+    static WorldShape shapeAt(const Collider& c, const Placement& p);
+
+
 private:
     friend class Collider;
     friend class Rigidbody;
@@ -61,11 +71,16 @@ private:
     void remove(Rigidbody& b);
 
     struct Entry {
+        Placement placement;
+        glm::vec3 center{0.0f}; // of the shape, in the world
+        float reach = 0.0f;     // radius of a sphere around the shape
+        bool shaped = false;    // `shape` has been worked out in this step
         WorldShape shape;
         int body = -1; // index in bodies_, or -1
         bool trigger = false;
         bool gone = false; // its object is being destroyed
     };
+    const WorldShape& shapeOf(std::size_t entry);
     struct Pair {
         std::uint64_t a = 0, b = 0; // collider handles, a < b
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }

@@ -4,6 +4,7 @@
 #include "app/presentation_module.h"
 #include "app/services_module.h"
 #include "app/store_module.h"
+#include "engine/physics/physics_3d.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_system.h"
 #include "game/scenes/scenes.h"
@@ -16,9 +17,10 @@ void installModules(App& app) {
     if (app.failed()) return;
     scenes::registerAll(app.engine());
     if (app.failed()) return;
-    // Tweens and the interface's pointer handling serve every scene.
+    // Tweens, the interface's pointer handling and the 3D contacts serve every scene.
     engine::Tweens::of(app.engine());
     engine::UiSystem::of(app.engine());
+    engine::Physics3D::install(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);
     if (app.failed()) return;

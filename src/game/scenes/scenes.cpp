@@ -7,6 +7,9 @@ void registerAll(engine::Engine& engine) {
     engine.registerScene("Sandbox", buildSandbox);
     engine.registerScene("TweenTest", buildTweenTest);
     engine.registerScene("Game", buildGame);
+    engine.registerScene("HomeScreen", buildHomeScreen);
+    engine.registerScene("pp", buildPrivacyPolicy);
+    engine.registerScene("LevelSelection", buildLevelSelection);
 }
 
 } // namespace scenes

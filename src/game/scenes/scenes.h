@@ -18,5 +18,10 @@ void buildSandbox(engine::Engine& e);
 engine::GameObject& buildAdObject(engine::Engine& e);
 void buildTweenTest(engine::Engine& e);
 void buildGame(engine::Engine& e);
+void buildHomeScreen(engine::Engine& e);
+void buildPrivacyPolicy(engine::Engine& e);
+void buildLevelSelection(engine::Engine& e);
+/// The level's interface (HUD, pause and result panels) over the "Game" scene; the doubled-reward burst goes in front of camGame.
+void buildGameHud(engine::Engine& e, engine::GameObject& camGame);
 
 } // namespace scenes

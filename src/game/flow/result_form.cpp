@@ -1,0 +1,13 @@
+#include "game/flow/result_form.h"
+
+#include "game/flow/game_complete_ui_panel.h"
+
+void ResultForm::onEnable() {
+    const bool lost = panel && panel->isLose;
+    for (auto& o : wonOnly) {
+        if (o) o->setActive(!lost);
+    }
+    for (auto& o : lostOnly) {
+        if (o) o->setActive(lost);
+    }
+}

@@ -1,0 +1,134 @@
+// "LevelSelection": the level grid. A scrolling grid of level buttons under a
+// header with the back button, the title and the coin balance: cleared levels
+// in green with their stars, the current level in white under a glowing gold
+// ring, locked levels dim behind a padlock. The grid starts with 17 levels and
+// grows by copies of the item template as levels unlock.
+#include <string>
+
+#include "engine/render/audio_source.h"
+#include "game/effects/scale_btn_effect.h"
+#include "game/flow/grid_layout.h"
+#include "game/flow/level_selection.h"
+#include "game/flow/level_selection_item.h"
+#include "game/flow/level_selection_page.h"
+#include "game/flow/scroll_area.h"
+#include "game/meta/coin_balance.h"
+#include "game/scenes/scenes.h"
+#include "game/scenes/sprite_art.h"
+#include "game/scenes/ui_kit.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using namespace kit;
+
+constexpr glm::vec2 kCell{210.0f, 240.0f};
+constexpr glm::vec2 kFace{196.0f, 196.0f};
+
+// A face of a level item: a rounded tile with a darker lip, optionally a button.
+GameObject& face(engine::Engine& e, const char* name, GameObject& item, Color color, bool clickable) {
+    auto& rt = rect(e, name, &item, {0.5f, 0.5f}, {0, 0}, kCell);
+    picture(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, -10}, kFace, shade(color, 0.62f));
+    auto& tile = picture(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 0}, kFace, color);
+    tile.raycastTarget = clickable;
+    picture(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 48}, {kFace.x - 30, 70}, {1, 1, 1, 0.18f});
+    if (clickable) {
+        rt.gameObject().add<engine::Button>();
+        pressFeedback(rt.gameObject());
+    }
+    return rt.gameObject();
+}
+
+/// One level item: the six children in the order the grid addresses them.
+GameObject& levelItem(engine::Engine& e, GameObject& item) {
+    auto& rt = item.add<engine::RectTransform>();
+    rt.size = kCell;
+    item.add<LevelSelection::Item>();
+    face(e, "levelClearBg", item, kGreen, true);                       // 0
+    face(e, "levelActiveBg", item, {1.0f, 0.97f, 0.9f, 1}, true);      // 1
+    face(e, "levelUnActiveBg", item, shade(kDusk, 1.15f), false);      // 2
+    auto& number = text(e, "levelText", &item, {0.5f, 0.5f}, {0, 0}, {kFace.x, 120}, "1", 88, kWhite); // 3
+    (void)number;
+    auto& lock = rect(e, "levelLockOverlay", &item, {0.5f, 0.5f}, {0, 0}, kFace);                       // 4
+    const Color steel{0.72f, 0.7f, 0.82f, 1};
+    picture(e, "", &lock.gameObject(), {0.5f, 0.5f}, {0, 26}, {78, 92}, steel, "Ring");
+    picture(e, "", &lock.gameObject(), {0.5f, 0.5f}, {0, -16}, {100, 80}, steel, "RoundedRect");
+    picture(e, "", &lock.gameObject(), {0.5f, 0.5f}, {0, -14}, {18, 30}, shade(kDusk, 0.8f), "RoundedRect");
+    picture(e, "levelStars", &item, {0.5f, 0.0f}, {0, 10}, {150, 75}, kWhite, art::levelStarsSprite(0));  // 5
+    return item;
+}
+
+} // namespace
+
+void buildLevelSelection(engine::Engine& e) {
+    art::defineLevelStars();
+
+    // ---- the grid ----
+    GameObject& screen = canvas(e, "LevelSelectionCanvas");
+    image(stretch(e, "Background", &screen), kNight, "Solid");
+    picture(e, "", &screen, {0.2f, 0.6f}, {0, 0}, {1000, 1000}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
+    picture(e, "", &screen, {0.9f, 0.15f}, {0, 0}, {900, 900}, {0.95f, 0.4f, 0.35f, 0.14f}, "SoftDot");
+
+    auto& viewport = stretch(e, "GridViewport", &screen);
+    viewport.size = {0, -560};          // 360 under the header, 200 above the footer
+    viewport.anchoredPosition = {0, -80, 0};
+    auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
+
+    GameObject& pageParent = stretch(e, "pageParent", &viewport.gameObject()).gameObject();
+    auto& page = rect(e, "Page", &pageParent, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
+    page.anchorMin = {0.0f, 1.0f};
+    page.anchorMax = {1.0f, 1.0f};
+    page.gameObject().add<LevelSelection::Page>();
+    page.gameObject().add<LevelSelection::GridLayout>();
+    for (int n = 1; n <= LevelSelection::LevelSelection::kBaseItems; ++n)
+        levelItem(e, e.create("Level" + std::to_string(n), &page.gameObject()));
+    scroll.content = &page;
+
+    GameObject& templ = e.createTemplate("Level");
+    levelItem(e, templ);
+
+    // The highlight: a gold ring that glides onto the current level and breathes there.
+    auto& effect = rect(e, "btnEffect", &screen, {0.5f, 0.5f}, {0, 640}, {236, 236});
+    image(effect, kGold, "Ring", false);
+    effect.gameObject().add<ScaleBtnEffect>().delay = 0.0f;
+    scroll.focus = &effect;
+
+    GameObject& screenObject = e.create("LevelSelection", &screen);
+    auto& click = screenObject.add<engine::AudioSource>();
+    click.clip = "click";
+    click.volume = 0.8f;
+    auto& selection = screenObject.add<LevelSelection::LevelSelection>();
+    selection.starsSprites = {art::levelStarsSprite(0), art::levelStarsSprite(1), art::levelStarsSprite(2)};
+    selection.pageParent = &pageParent;
+    selection.btnEffect = &effect;
+    selection.offBtnSprite = "RoundedRect";
+    selection.onBtnSprite = "RoundedRect";
+    selection.clickLvl = &click;
+    selection.itemPrefab = &templ;
+
+    // ---- header and footer, over the scrolling grid ----
+    GameObject& chrome = canvas(e, "LevelSelectionHeader", 1);
+    auto& header = rect(e, "Header", &chrome, {0.5f, 1.0f}, {0, 0}, {0, 360}, {0.5f, 1.0f});
+    header.anchorMin = {0.0f, 1.0f};
+    header.anchorMax = {1.0f, 1.0f};
+    image(header, kNight, "Solid");
+    auto& divider = rect(e, "", &header.gameObject(), {0.5f, 0.0f}, {0, 0}, {0, 6});
+    divider.anchorMin = {0.0f, 0.0f};
+    divider.anchorMax = {1.0f, 0.0f};
+    image(divider, {1, 1, 1, 0.08f}, "Solid", false);
+    button(e, "BackBtnClick", &header.gameObject(), {0.0f, 0.0f}, {110, 250}, {130, 116}, kViolet, "<", 80, selection,
+           &LevelSelection::LevelSelection::BackBtnClick);
+    chrome.add<CoinBalance>().coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
+    text(e, "Title", &header.gameObject(), {0.5f, 0.0f}, {0, 95}, {900, 120}, "Select Level", 88, kGold);
+
+    auto& footer = rect(e, "Footer", &chrome, {0.5f, 0.0f}, {0, 0}, {0, 200}, {0.5f, 0.0f});
+    footer.anchorMin = {0.0f, 0.0f};
+    footer.anchorMax = {1.0f, 0.0f};
+    image(footer, kNight, "Solid");
+    text(e, "", &footer.gameObject(), {0.5f, 0.5f}, {0, 10}, {1000, 60}, "Clear a level to unlock the next one", 40,
+         {1, 1, 1, 0.55f}, false);
+}
+
+} // namespace scenes

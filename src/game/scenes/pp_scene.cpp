@@ -1,0 +1,42 @@
+// "pp": the privacy notice. A light card with the notice in plain words over
+// the night background, and the Agree button that takes the player home.
+#include "game/meta/privacy_policy.h"
+#include "game/scenes/scenes.h"
+#include "game/scenes/ui_kit.h"
+
+namespace scenes {
+
+namespace {
+
+constexpr const char* kNotice =
+    "Fortune Stride keeps your progress - coins, levels, stars, skins and reward timers - on this device only.\n\n"
+    "To keep the game free we show advertisements. The ad service may use an advertising identifier of your "
+    "device to choose and count the ads it shows.\n\n"
+    "We record simple, anonymous game events, such as reaching a screen or finishing a level, to learn which "
+    "parts of the game players enjoy. On devices that ask for it, you decide whether this is allowed.\n\n"
+    "Reminders are scheduled on your device and can be turned off in its settings at any time.\n\n"
+    "We do not sell your data. By tapping Agree you accept this notice; you can read it again from the home "
+    "screen whenever you like.";
+
+} // namespace
+
+void buildPrivacyPolicy(engine::Engine& e) {
+    using namespace kit;
+    engine::GameObject& screen = canvas(e, "PrivacyCanvas");
+    auto& pp = e.create("PrivacyPolicy", &screen).add<PrivacyPolicy>();
+    image(stretch(e, "Background", &screen), kNight, "Solid");
+    picture(e, "", &screen, {0.5f, 1.0f}, {0, -200}, {1200, 700}, {0.42f, 0.25f, 0.8f, 0.35f}, "SoftDot");
+
+    text(e, "Title", &screen, {0.5f, 1.0f}, {0, -210}, {1000, 120}, "Privacy Policy", 92, kGold);
+
+    engine::GameObject& notice = card(e, "Notice", &screen, {0.5f, 0.5f}, {0, 30}, {920, 1280});
+    auto& body = text(e, "NoticeText", &notice, {0.5f, 0.5f}, {0, 0}, {800, 1180}, kNotice, 40, kInk, false);
+    body.wrap = true;
+    body.alignment = platform::TextAlign::Start;
+    body.verticalAlignment = platform::TextAlign::Start;
+
+    button(e, "OnAgreeButtonClick", &screen, {0.5f, 0.0f}, {0, 190}, {560, 170}, kGreen, "Agree", 80, pp,
+           &PrivacyPolicy::OnAgreeButtonClick);
+}
+
+} // namespace scenes

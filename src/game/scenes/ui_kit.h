@@ -1,0 +1,94 @@
+#pragma once
+// The building blocks the menu scenes are drawn with: one palette, and small
+// helpers that create a canvas, a laid-out element, a picture, a text and a
+// button wired to its handler. They only create objects and set their
+// settings; the behaviour stays in the components.
+//
+// Layout is in canvas units of a 1080 x 1920 portrait screen, y up.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+
+namespace scenes::kit {
+
+using platform::Color;
+
+// ---- the palette ----
+inline constexpr Color kNight{0.11f, 0.09f, 0.27f, 1};     ///< screen background
+inline constexpr Color kDusk{0.20f, 0.15f, 0.42f, 1};      ///< panels on the background
+inline constexpr Color kPanel{0.98f, 0.96f, 0.92f, 1};     ///< light cards
+inline constexpr Color kGold{1.0f, 0.78f, 0.16f, 1};
+inline constexpr Color kDeepGold{0.82f, 0.55f, 0.06f, 1};
+inline constexpr Color kOrange{1.0f, 0.55f, 0.12f, 1};
+inline constexpr Color kGreen{0.26f, 0.78f, 0.38f, 1};
+inline constexpr Color kTeal{0.16f, 0.70f, 0.78f, 1};
+inline constexpr Color kPink{0.93f, 0.33f, 0.58f, 1};
+inline constexpr Color kViolet{0.56f, 0.38f, 0.95f, 1};
+inline constexpr Color kRed{0.90f, 0.27f, 0.25f, 1};
+inline constexpr Color kWhite{1, 1, 1, 1};
+inline constexpr Color kInk{0.16f, 0.13f, 0.26f, 1};       ///< text on light cards
+inline constexpr Color kShade{0, 0, 0, 0.28f};             ///< drop shadows
+inline constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.72f};   ///< covers the screen behind a panel
+
+/// A screen canvas on the 1080 x 1920 reference; higher sortingOrder draws over lower.
+engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sortingOrder = 0);
+
+/// An element of `size` whose pivot sits at `position` from the anchor point.
+engine::RectTransform& rect(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                            glm::vec2 position, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
+/// An element filling its parent.
+engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+
+/// A picture on an element; decorations let presses through.
+engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",
+                     bool takesPresses = true);
+/// A picture element in one call.
+engine::Image& picture(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, Color color, const std::string& sprite = "RoundedRect",
+                       bool takesPresses = false);
+
+/// A text element.
+engine::TextLabel& text(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                        glm::vec2 position, glm::vec2 size, const std::string& words, float fontSize,
+                        Color color = kWhite, bool bold = true);
+
+/// A rounded button with a soft shadow and a caption, named after its handler.
+/// The button sits in an unnamed holder with its shadow: show or hide the
+/// holder (the button's parent) to show or hide the whole button.
+engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
+                       Color captionColor = kWhite);
+
+/// The same, with its click bound to a handler of a component.
+template <class T>
+engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
+                       T& target, void (T::*handler)(), Color captionColor = kWhite) {
+    engine::Button& b = button(e, name, parent, anchor, position, size, face, caption, fontSize, captionColor);
+    b.onClick.bind(target, handler);
+    return b;
+}
+
+/// A rounded card with a drop shadow; what is put in it is drawn over its surface.
+engine::GameObject& card(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                         glm::vec2 position, glm::vec2 size, Color color = kPanel);
+
+/// A coin: a gold disc with a rim and a "$", `across` units wide.
+engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,
+                             float across);
+
+/// A dark pill holding a coin and the balance; returns the balance label, named "coinTxt".
+engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position);
+
+/// Gives a button the press feedback of the effects (springs down while held).
+void pressFeedback(engine::GameObject& button);
+
+/// Draws a lighter, darker version of a colour (k > 1 lighter, k < 1 darker).
+Color shade(Color c, float k);
+
+} // namespace scenes::kit

@@ -59,12 +59,20 @@ protected:
         const char* avoid = std::string(seek) == "MakeRich" ? "MakePoor" : "MakeRich";
         struct Thing {
             GameObject* object;
-            MoverItem* mover;
+            MoverItem* mover; // a glider, or null for something that stays put
+            glm::vec3 at;     // where it stays put, or where its glider's parent is
             float weight;
         };
         std::vector<Thing> things;
-        for (GameObject* o : touchables(seek)) things.push_back({o, o->getInParent<MoverItem>(), 1.0f});
-        for (GameObject* o : touchables(avoid)) things.push_back({o, o->getInParent<MoverItem>(), -1.5f});
+        auto add = [&](const char* tag, float weight) {
+            for (GameObject* o : touchables(tag)) {
+                MoverItem* m = o->getInParent<MoverItem>();
+                const GameObject* base = m ? m->gameObject().parent() : o;
+                things.push_back({o, m, base->transform().position(), weight});
+            }
+        };
+        add(seek, 1.0f);
+        add(avoid, -1.5f);
         const float lanes[3] = {-1.2f, 0.0f, 1.2f};
         const double end = t->time().time + limit;
         int lane = 1;
@@ -73,14 +81,16 @@ protected:
             float score[3] = {0, 0, 0};
             for (const Thing& th : things) {
                 if (!th.object->activeInHierarchy()) continue;
-                glm::vec3 p = th.object->transform().position();
+                glm::vec3 p = th.at;
+                if (th.mover) {
+                    const MoverItem& m = *th.mover;
+                    const float ahead = p.z + m.Pos1.z - z;
+                    const double arrival = t->time().time + std::max(ahead, 0.0f) / 2.2f;
+                    const float k = (std::sin(static_cast<float>(arrival) * m.speed) + 1.0f) * 0.5f;
+                    p += m.Pos1 + (m.Pos2 - m.Pos1) * k;
+                }
                 const float dz = p.z - z;
                 if (dz < -0.7f || dz > 6.0f) continue; // alongside still touches
-                if (th.mover) {
-                    const double arrival = t->time().time + dz / 2.2f;
-                    const float k = (std::sin(static_cast<float>(arrival) * th.mover->speed) + 1.0f) * 0.5f;
-                    p.x = th.mover->Pos1.x + (th.mover->Pos2.x - th.mover->Pos1.x) * k;
-                }
                 for (int i = 0; i < 3; ++i) {
                     if (std::abs(p.x - lanes[i]) <= 0.6f) score[i] += th.weight / (std::max(dz, 0.0f) + 0.5f);
                 }

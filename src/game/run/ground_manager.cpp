@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/core/preference_store.h"
+#include "platform/log.h"
 
 std::int32_t GroundManager::CurrentLevel() const { return PreferenceStore::get().getInt("Level", 0); }
 
@@ -23,6 +24,10 @@ void GroundManager::onEnable() {
         copy.transform().setPosition({0.0f, 0.0f, kPatchLength * static_cast<float>(i)});
         copy.transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     };
+    if (kinds == 0 || !endPatch) {
+        platform::log::error("GroundManager on \"", gameObject().name(), "\" needs patch kinds and an end patch; no track is laid");
+        return;
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t k = std::max(unlockedPatch - i, 0) % kinds;
         place(*Patches[static_cast<std::size_t>(k)], i);

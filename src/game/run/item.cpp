@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
+#include "platform/log.h"
 
 void Item::start() {
     const int r = engine().random().range(0, 500);
@@ -13,6 +14,10 @@ void Item::start() {
     }
     PoorObj->setActive(true);
     RichObj->setActive(false);
+    if (poorObjects.empty()) {
+        platform::log::error("the item \"", gameObject().name(), "\" has no poor looks; give it at least one");
+        return;
+    }
     // The same draw picks the look, so with a high rich chance the poor items
     // all share the look that the remaining values of r lead to.
     poorObjects[static_cast<std::size_t>(r) % poorObjects.size()]->setActive(true);

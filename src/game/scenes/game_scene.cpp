@@ -730,7 +730,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     GameObject& canvas = e.create("Canvas");
     canvas.add<engine::Canvas>();
 
-    auto& panel = element(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -205}, {860, 170});
+    auto& panel = element(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
     auto& back = panel.gameObject().add<engine::Image>();
     back.color = {0.07f, 0.08f, 0.13f, 0.82f};
     back.sprite = "RoundedRect";

@@ -9,6 +9,7 @@
 #include "game/run/ground_patch.h"
 #include "game/run/item.h"
 #include "game/run/level_manager.h"
+#include "platform/log.h"
 #include "run_fixture.h"
 
 namespace {
@@ -206,6 +207,30 @@ TEST_F(ItemDrawTest, AChanceOfNineOrMoreIsAlwaysRich) {
         build(chance, 500, 3);
         for (Item* item : items) ASSERT_TRUE(item->isRich);
     }
+}
+
+TEST_F(RunTest, AMisbuiltTrackIsReportedAndNothingBreaks) {
+    std::vector<std::string> errors;
+    auto previous = platform::log::setSink([&](platform::log::Level level, std::string_view line) {
+        if (level == platform::log::Level::Error) errors.emplace_back(line);
+    });
+    Item* item = nullptr;
+    GameObject* parent = nullptr;
+    t.load("misbuilt", [&](engine::Engine& e) {
+        auto& ground = e.create("Ground").add<GroundManager>(); // no patch kinds, no end patch
+        parent = &e.create("Track");
+        ground.PatchParent = parent;
+        GameObject& o = e.create("item");
+        item = &o.add<Item>(); // no poor looks
+        item->RichObj = &e.create("rich", &o);
+        item->PoorObj = &e.create("poor", &o);
+    });
+    GameManager::probablity = -1; // always poor
+    t.frames(1);
+    platform::log::setSink(previous);
+    EXPECT_EQ(parent->childCount(), 0u);
+    EXPECT_TRUE(item->PoorObj->activeSelf());
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 } // namespace

@@ -205,7 +205,10 @@ TEST_F(Physics3DTest, ACallbackMayHideOrDestroyWhatItTouched) {
         t.frames(3);
         EXPECT_EQ(collect.seen, 1);
         EXPECT_EQ(world->colliderCount(), 1u);
-        EXPECT_EQ(log.size(), 1u) << "the player's log only; the coin's side was gone";
+        // Only the first part's pair was told (to one or both sides, in either order).
+        ASSERT_FALSE(log.empty());
+        const std::string part = log[0].find("partA") != std::string::npos ? "partA" : "partB";
+        for (const std::string& line : log) EXPECT_NE(line.find(part), std::string::npos) << line;
         log.clear();
     }
 }

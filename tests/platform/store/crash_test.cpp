@@ -63,6 +63,7 @@ TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) 
     std::uniform_int_distribution<int> runMs(2, 60);
 
     std::int32_t committed = 0; // the highest value any child reported as written
+    std::int32_t lastStamp = 0; // the grouped write found at the previous reopen
     int kills = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (kills < 60 && std::chrono::steady_clock::now() < deadline) {
@@ -96,7 +97,11 @@ TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) 
         const std::int32_t stamp = reopened.getInt("t_date");
         for (const char* key : {"t_min", "t_year", "t_hour", "t_month", "t_seconds"})
             EXPECT_EQ(reopened.getInt(key), stamp) << key << ": half a grouped write survived";
-        EXPECT_TRUE(stamp == coins || stamp == coins - 1) << stamp << " vs " << coins;
+        // The stamp follows the coins of the same round; a writer killed before its
+        // first stamp leaves the one found last time.
+        EXPECT_TRUE(stamp == coins || stamp == coins - 1 || stamp == lastStamp) << stamp << " vs " << coins;
+        EXPECT_GE(stamp, lastStamp) << "a grouped write went back";
+        lastStamp = stamp;
         committed = coins;
     }
     EXPECT_GE(kills, 20);

@@ -110,7 +110,7 @@ float PlayerController::GetPositionTouchX() {
 }
 
 void PlayerController::UpdateCamPosZ() {
-    engine::GameObject* cam = camGame.get();
+    engine::Camera* cam = camGame.get();
     engine::GameObject* parent = playerParent.get();
     if (!cam || !parent) return;
     engine::Transform& c = cam->transform();

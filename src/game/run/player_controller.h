@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/event.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 
 class PlayerController : public engine::Component {
@@ -24,7 +25,7 @@ private:
     float posZTarget = 0;
 
 public:
-    engine::Ref<engine::GameObject> camGame; ///< the camera's object, which follows the character
+    engine::Ref<engine::Camera> camGame;     ///< the camera that follows the character
     bool isPressed = false;          ///< controls live and the screen held at the last update
     glm::vec3 CameraOfSet{0.0f};     ///< only z is used: how far behind the character the camera stays
 

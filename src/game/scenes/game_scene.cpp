@@ -809,7 +809,7 @@ void buildGame(engine::Engine& e) {
     camera.fieldOfView = 58.0f;
     camera.farClipPlane = 400.0f;
     camera.backgroundColor = {0.56f, 0.8f, 0.98f, 1};
-    walk.camGame = &cam;
+    walk.camGame = &camera;
 
     GameObject& sun = e.create("Sun");
     sun.transform().setRotation(looking({0.35f, -1.0f, 0.55f}));

@@ -60,7 +60,7 @@ void buildTweenTest(engine::Engine& e) {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0.0f, 4.0f, -6.0f});
     cam.transform().setLocalEulerAngles({20.0f, 0.0f, 0.0f});
-    cam.add<engine::Camera>();
+    auto& camera = cam.add<engine::Camera>();
     e.create("Light").add<engine::Light>();
 
     auto& track = e.create("Track");
@@ -75,7 +75,7 @@ void buildTweenTest(engine::Engine& e) {
     body.add<engine::MeshRenderer>(engine::MeshKind::Capsule, platform::Color{0.95f, 0.75f, 0.2f, 1.0f});
     auto& controller = player.add<PlayerController>();
     controller.playerParent = &player;
-    controller.camGame = &cam;
+    controller.camGame = &camera;
     controller.speedWalk = {0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
     controller.CameraOfSet = {0.0f, -4.0f, 6.0f};
 

@@ -43,16 +43,12 @@ void Animator::update() {
         }
     }
     // Index loops: a motion or clip may add more of them while it runs.
-    for (std::size_t i = 0; i < motions_.size(); ++i) {
-        Motion m = motions_[i];
-        m(*this, dt);
-    }
+    for (std::size_t i = 0; i < motions_.size(); ++i) motions_[i](*this, dt);
     for (std::size_t i = 0; i < clips_.size(); ++i) {
         if (clips_[i].elapsed < 0.0f) continue;
         clips_[i].elapsed += dt;
         const float progress = std::min(1.0f, clips_[i].elapsed / clips_[i].seconds);
-        Clip run = clips_[i].run;
-        run(*this, progress);
+        clips_[i].run(*this, progress);
         if (progress >= 1.0f) clips_[i].elapsed = -1.0f;
     }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "engine/component.h"
@@ -57,8 +58,9 @@ private:
     std::unordered_map<std::string, bool> bools_;
     std::unordered_map<std::string, bool> triggers_;
     std::unordered_map<std::string, int> triggerCounts_;
-    std::vector<Motion> motions_;
-    std::vector<ClipEntry> clips_;
+    // Deques: a motion or clip may add more while it runs, and the running one must not move.
+    std::deque<Motion> motions_;
+    std::deque<ClipEntry> clips_;
 };
 
 } // namespace engine

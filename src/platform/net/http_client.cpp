@@ -180,6 +180,7 @@ struct HttpClient::Impl {
             t.decoding = std::async(std::launch::async, [bytes = std::move(t.body)] {
                 Decoded out;
                 out.image = decodeImage(bytes, out.error);
+                releaseDecoderThreadState(); // the worker thread ends here
                 return out;
             });
             return false;

@@ -8,6 +8,8 @@
 
 namespace platform::net {
 
+void releaseDecoderThreadState() { SDL_TLSCleanup(); }
+
 ImageHandle decodeImage(std::string_view bytes, std::string& error) {
     static std::once_flag initOnce;
     std::call_once(initOnce, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });

@@ -13,5 +13,7 @@ inline constexpr int kMaxImageSide = 4096;
 /// Decodes an encoded picture; null with a reason in `error` when the bytes are not a picture
 /// we can read. Safe to call from any thread.
 ImageHandle decodeImage(std::string_view bytes, std::string& error);
+/// Frees what the picture library keeps per thread (its error text); call it last on a worker thread.
+void releaseDecoderThreadState();
 
 } // namespace platform::net

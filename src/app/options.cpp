@@ -17,8 +17,6 @@ std::string usage() {
            "                         (default $XDG_DATA_HOME/fortune-stride or ~/.local/share/fortune-stride)\n"
            "  --window WxH           window size in pixels (default 540x960)\n"
            "  --seed N               seed the game's random numbers\n"
-           "  --opened-from-notification ID\n"
-           "                         start as if the reminder ID had been tapped\n"
            "  --verbose              also print debug lines\n";
 }
 
@@ -46,8 +44,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (auto v = value("--data-dir")) o.dataDir = *v;
         } else if (a == "--script") {
             if (auto v = value("--script")) o.script = *v;
-        } else if (a == "--opened-from-notification") {
-            if (auto v = value("--opened-from-notification")) o.openedFromNotification = *v;
         } else if (a == "--seed") {
             if (auto v = value("--seed")) {
                 std::uint64_t n = 0;

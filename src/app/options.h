@@ -15,7 +15,6 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> script;
     std::optional<std::uint64_t> seed;
-    std::optional<std::string> openedFromNotification;
     int windowWidth = 540;
     int windowHeight = 960;
 };

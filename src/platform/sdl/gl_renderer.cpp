@@ -15,6 +15,7 @@
 
 #include "platform/log.h"
 #include "platform/sdl/primitive_meshes.h"
+#include "platform/sdl/program_cache.h"
 
 namespace platform::sdl {
 
@@ -154,49 +155,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        error = std::string("shader did not compile: ") + buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const std::string& header, const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, header + vs, error);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, header + fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        error = std::string("shader program did not link: ") + buf;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct QuadVertex {
     glm::vec3 pos;
     glm::vec2 uv;
@@ -219,6 +177,37 @@ struct QuadState {
 };
 
 constexpr std::uint64_t kImageKeepFrames = 600;
+
+// Uploads RGBA pixels with a full mipmap chain, each level the 2x2 average of the one above. Made here rather
+// than by glGenerateMipmap: a software GL builds mipmaps with shaders of its own, compiled when the first
+// picture appears (on Mesa's llvmpipe some 3 MB and a long first frame).
+void uploadWithMipmaps(int width, int height, const std::uint8_t* rgba) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    std::vector<std::uint8_t> above, below;
+    const std::uint8_t* src = rgba;
+    int w = width, h = height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        below.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const auto at = [&](int px, int py) {
+                    return src + (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4;
+                };
+                const std::uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+                std::uint8_t* out = below.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4;
+                for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        src = above.data();
+        w = nw;
+        h = nh;
+    }
+}
 
 // The button looks, as colour multipliers (and a slight inset when pressed).
 Color applyLook(Color c, ButtonLook look) {
@@ -247,7 +236,10 @@ struct GlRenderer::Impl {
         std::uint64_t lastUsed = 0;
     };
 
+    std::unique_ptr<ProgramCache> programs;
+    std::string header; // the GLSL version line the sources start with
     GLuint meshProgram = 0, quadProgram = 0;
+    bool meshProgramFailed = false;
     struct {
         GLint viewProj, model, normalMat, color, toLight, lightColor, ambient, camPos, unlit;
     } mu{};
@@ -293,9 +285,7 @@ struct GlRenderer::Impl {
             glGenTextures(1, &t.texture);
             glBindTexture(GL_TEXTURE_2D, t.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         image->rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            uploadWithMipmaps(image->width, image->height, image->rgba.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -379,8 +369,45 @@ struct GlRenderer::Impl {
 
     // ---- world pass ----
 
-    void drawMeshes(const DrawList& list, bool translucent) {
+    // Uploaded when first drawn: most screens use one or two of the primitives.
+    const MeshGpu& meshOf(MeshKind kind) {
+        MeshGpu& g = meshes[static_cast<std::size_t>(kind)];
+        if (g.vao != 0) return g;
+        const std::vector<MeshVertex> v = buildPrimitive(kind);
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        g.count = static_cast<GLsizei>(v.size());
+        return g;
+    }
+
+    // Made when the first mesh is drawn: screens of only interface never pay for it.
+    bool useMeshProgram() {
+        if (meshProgram == 0 && !meshProgramFailed) {
+            std::string error;
+            meshProgram = programs->program("mesh", header + kMeshVertex, header + kMeshFragment, error);
+            if (!meshProgram) {
+                meshProgramFailed = true;
+                log::error("gl: ", error, "; meshes will not be drawn");
+                return false;
+            }
+            auto loc = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
+            mu = {loc("uViewProj"), loc("uModel"), loc("uNormalMat"), loc("uColor"), loc("uToLight"),
+                  loc("uLightColor"), loc("uAmbient"), loc("uCamPos"), loc("uUnlit")};
+        }
+        if (meshProgram == 0) return false;
         glUseProgram(meshProgram);
+        return true;
+    }
+
+    void drawMeshes(const DrawList& list, bool translucent) {
+        if (list.meshes.empty() || !useMeshProgram()) return;
         glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         const glm::vec3 dir = list.light.direction;
         const glm::vec3 toLight = glm::length(dir) > 0 ? -glm::normalize(dir) : glm::vec3(0, 1, 0);
@@ -392,7 +419,7 @@ struct GlRenderer::Impl {
         glUniform3fv(mu.camPos, 1, glm::value_ptr(camPos));
         for (const MeshDraw& m : list.meshes) {
             if ((m.color.a < 0.999f) != translucent) continue;
-            const MeshGpu& g = meshes[static_cast<std::size_t>(m.kind)];
+            const MeshGpu& g = meshOf(m.kind);
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(m.transform));
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(m.transform)));
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -608,37 +635,19 @@ struct GlRenderer::Impl {
     }
 };
 
-std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, const std::filesystem::path& programCache) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     r->impl_ = std::make_unique<Impl>();
     Impl& m = *r->impl_;
-    const std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    m.meshProgram = link(header, kMeshVertex, kMeshFragment, error);
-    if (!m.meshProgram) return nullptr;
-    m.quadProgram = link(header, kQuadVertex, kQuadFragment, error);
+    m.programs = std::make_unique<ProgramCache>(programCache);
+    m.header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    // Every frame draws its interface with this one, so a GL that cannot build it fails here, at start.
+    m.quadProgram = m.programs->program("quad", m.header + kQuadVertex, m.header + kQuadFragment, error);
     if (!m.quadProgram) return nullptr;
 
-    auto mloc = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
-    m.mu = {mloc("uViewProj"), mloc("uModel"), mloc("uNormalMat"), mloc("uColor"), mloc("uToLight"),
-            mloc("uLightColor"), mloc("uAmbient"), mloc("uCamPos"), mloc("uUnlit")};
     auto qloc = [&](const char* n) { return glGetUniformLocation(m.quadProgram, n); };
     m.qu = {qloc("uMatrix"), qloc("uTex"), qloc("uTextured"), qloc("uShape"), qloc("uSize"),
             qloc("uFill"), qloc("uFillAmount"), qloc("uFillOrigin"), qloc("uClockwise"), qloc("uAdditive")};
-
-    for (int k = 0; k < 6; ++k) {
-        const std::vector<MeshVertex> v = buildPrimitive(static_cast<MeshKind>(k));
-        auto& g = m.meshes[static_cast<std::size_t>(k)];
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        g.count = static_cast<GLsizei>(v.size());
-    }
 
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
@@ -661,6 +670,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error) {
     m.text = r->text_.get();
     return r;
 }
+
+int GlRenderer::programsLoaded() const { return impl_->programs->loaded(); }
+int GlRenderer::programsCompiled() const { return impl_->programs->compiled(); }
 
 GlRenderer::~GlRenderer() {
     impl_.reset();

@@ -4,6 +4,7 @@
 // and screen text, interface images with fills, and overlays last. Needs a
 // current GL context (see Window).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,8 +17,9 @@ namespace platform::sdl {
 
 class GlRenderer {
 public:
-    /// Compiles the shaders and uploads the meshes; null with a reason in `error` on failure.
-    static std::unique_ptr<GlRenderer> create(bool gles, std::string& error);
+    /// Builds the interface shader (the mesh shader and each mesh follow when first drawn); null with a reason in
+    /// `error` on failure. Linked shader programs are kept in `programCache` for later starts (empty: kept nowhere).
+    static std::unique_ptr<GlRenderer> create(bool gles, std::string& error, const std::filesystem::path& programCache = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -31,6 +33,9 @@ public:
     bool saveScreenshot(const std::string& path) const;
 
     TextCache& text() { return *text_; }
+    /// Shader programs loaded from the program cache and compiled from source, so far.
+    int programsLoaded() const;
+    int programsCompiled() const;
 
 private:
     GlRenderer() = default;

@@ -5,11 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,61 +13,13 @@
 #include <sstream>
 #include <string>
 
+#include "xvfb_server.h"
 #include "support/test_engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string findXvfb() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "Xvfb";
-        if (fs::exists(p)) return p.string();
-    }
-    return {};
-}
-
-/// A private X server for one test; stopped with the object.
-class Xvfb {
-public:
-    explicit Xvfb(const std::string& binary) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes its display number once it takes clients.
-        pollfd p{fds[0], POLLIN, 0};
-        std::string number;
-        while (poll(&p, 1, 15000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number.push_back(c);
-        }
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testing_support::findXvfb;
 
 std::string gameBinary() {
     const char* dir = std::getenv("FS_TEST_BIN_DIR");
@@ -119,7 +67,7 @@ TEST(WindowSmoke, TestSceneShowsMeshImageAndTextAndAClickReachesTheButton) {
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it); windowed smoke test skipped";
     const std::string bin = gameBinary();
     ASSERT_TRUE(fs::exists(bin)) << "no game binary at " << bin;
-    Xvfb server(xvfb);
+    testing_support::XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
 
     testing_support::TempDir dir;

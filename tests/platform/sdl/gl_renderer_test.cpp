@@ -1,0 +1,246 @@
+// The GL renderer in a real window under Xvfb (Mesa's software GL): shader
+// programs stored by one start draw exactly the frame that freshly compiled
+// ones draw, a damaged or foreign store is compiled again and replaced, and a
+// picture drawn small shows the average of its pixels (its mipmaps).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "support/test_engine.h"
+#include "xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+constexpr int kSize = 160;
+
+/// A lit sphere and an unlit box under a camera, a picture of fine red and blue stripes drawn at a quarter of
+/// its size, and a label: every program and texture path the renderer has.
+DrawList testFrame() {
+    DrawList list;
+    list.screenWidth = kSize;
+    list.screenHeight = kSize;
+    list.hasCamera = true;
+    list.camera.position = {0, 1, -6};
+    list.camera.view = glm::lookAt(list.camera.position, glm::vec3(0), glm::vec3(0, 1, 0));
+    list.camera.projection = glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 50.0f);
+    MeshDraw sphere;
+    sphere.kind = MeshKind::Sphere;
+    sphere.transform = glm::translate(glm::mat4(1.0f), {-1.2f, 0.6f, 0});
+    sphere.color = {0.2f, 0.8f, 0.3f, 1};
+    list.meshes.push_back(sphere);
+    MeshDraw box;
+    box.transform = glm::translate(glm::mat4(1.0f), {1.2f, 0.6f, 0});
+    box.color = {1, 0, 0, 1};
+    box.unlit = true;
+    list.meshes.push_back(box);
+
+    std::vector<std::uint8_t> stripes(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &stripes[static_cast<std::size_t>(y * 64 + x) * 4];
+            p[0] = x % 2 == 0 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x % 2 == 0 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    ScreenImage picture;
+    picture.rect = {8, 8, 16, 16};
+    picture.sprite.image = makeImage(64, 64, std::move(stripes));
+    list.screen.emplace_back(picture);
+    ScreenText label;
+    label.text = "Stored";
+    label.rect = {40, 120, 110, 30};
+    label.fontSize = 20;
+    list.screen.emplace_back(label);
+    return list;
+}
+
+struct Drawn {
+    std::vector<std::uint8_t> pixels; ///< RGBA rows top to bottom
+    int loaded = 0;                   ///< programs that came from the store
+    int compiled = 0;
+    std::string error; ///< why the window or the renderer did not start
+};
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string binary = testing_support::findXvfb();
+        if (binary.empty()) return;
+        server_ = new testing_support::XvfbServer(binary);
+        if (const char* d = std::getenv("DISPLAY")) savedDisplay_ = d;
+        setenv("DISPLAY", server_->display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        if (savedDisplay_.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", savedDisplay_.c_str(), 1);
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    }
+
+    /// One start in a process of its own, as the game makes it: a window, a renderer keeping its programs in
+    /// `store`, one frame drawn and read back. (The X and GL libraries keep a few allocations to the end of a
+    /// process; the child ends without the leak check, so those do not count against this test.)
+    static Drawn drawOnce(const fs::path& store) {
+        int fds[2];
+        if (pipe(fds) != 0) return {};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const Drawn d = drawHere(store);
+            const int head[4] = {d.loaded, d.compiled, static_cast<int>(d.pixels.size()), static_cast<int>(d.error.size())};
+            std::string out(reinterpret_cast<const char*>(head), sizeof head);
+            out.append(d.pixels.begin(), d.pixels.end());
+            out += d.error;
+            for (std::size_t at = 0; at < out.size();) {
+                const ssize_t n = write(fds[1], out.data() + at, out.size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string in;
+        char buf[65536];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) in.append(buf, static_cast<std::size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Drawn d;
+        int head[4] = {};
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.size() < sizeof head) {
+            ADD_FAILURE() << "the drawing process did not finish";
+            return d;
+        }
+        std::memcpy(head, in.data(), sizeof head);
+        d.loaded = head[0];
+        d.compiled = head[1];
+        d.pixels.assign(in.begin() + sizeof head, in.begin() + static_cast<std::ptrdiff_t>(sizeof head) + head[2]);
+        d.error = in.substr(sizeof head + static_cast<std::size_t>(head[2]));
+        EXPECT_EQ(d.error, "");
+        return d;
+    }
+
+    static Drawn drawHere(const fs::path& store) {
+        Drawn out;
+        sdl::WindowOptions options;
+        options.width = kSize;
+        options.height = kSize;
+        options.vsync = false;
+        auto window = sdl::Window::open(options, out.error);
+        if (!window) return out;
+        auto renderer = sdl::GlRenderer::create(window->isGles(), out.error, store);
+        if (!renderer) return out;
+        renderer->draw(testFrame(), window->pixelWidth(), window->pixelHeight());
+        int w = 0, h = 0;
+        out.pixels = renderer->readPixels(w, h);
+        out.loaded = renderer->programsLoaded();
+        out.compiled = renderer->programsCompiled();
+        return out;
+    }
+
+    static std::vector<fs::path> storedFiles(const fs::path& store) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(store, ec)) files.push_back(entry.path());
+        return files;
+    }
+
+    testing_support::TempDir dir_;
+
+private:
+    static inline testing_support::XvfbServer* server_ = nullptr;
+    static inline std::string savedDisplay_;
+};
+
+TEST_F(GlRendererTest, StoredProgramsDrawTheSameFrameAsCompiledOnes) {
+    const fs::path store = fs::path(dir_.path()) / "gl-programs";
+    const Drawn first = drawOnce(store);
+    EXPECT_EQ(first.compiled, 2);
+    EXPECT_EQ(first.loaded, 0);
+    ASSERT_EQ(storedFiles(store).size(), 2u) << "one file for each program";
+
+    const Drawn later = drawOnce(store);
+    EXPECT_EQ(later.loaded, 2);
+    EXPECT_EQ(later.compiled, 0);
+    ASSERT_FALSE(first.pixels.empty());
+    EXPECT_TRUE(later.pixels == first.pixels) << "a stored program draws differently";
+
+    // Without a store every start compiles, and nothing is written.
+    const Drawn unstored = drawOnce({});
+    EXPECT_EQ(unstored.compiled, 2);
+    EXPECT_TRUE(unstored.pixels == first.pixels);
+}
+
+TEST_F(GlRendererTest, ADamagedOrForeignStoreIsCompiledAgainAndReplaced) {
+    const fs::path reference = fs::path(dir_.path()) / "reference";
+    const Drawn expected = drawOnce(reference);
+    ASSERT_FALSE(expected.pixels.empty());
+
+    const auto rewrite = [](const fs::path& file, const std::function<void(std::string&)>& change) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        change(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"cut short", [](std::string& b) { b.resize(12); }},
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"not ours at all", [](std::string& b) { b.assign(b.size(), '\x5a'); }},
+        {"made by another driver or from other sources", [](std::string& b) { b[9] = static_cast<char>(b[9] ^ 0x40); }},
+        {"length that disagrees with the file", [](std::string& b) { b.append("tail"); }},
+        {"driver's binary damaged", [](std::string& b) { b[b.size() / 2 + 40] = static_cast<char>(b[b.size() / 2 + 40] ^ 0x10); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path store = fs::path(dir_.path()) / "damaged";
+        fs::remove_all(store);
+        fs::copy(reference, store);
+        for (const fs::path& file : storedFiles(store)) rewrite(file, c.damage);
+
+        const Drawn repaired = drawOnce(store);
+        EXPECT_EQ(repaired.compiled, 2);
+        EXPECT_TRUE(repaired.pixels == expected.pixels);
+        const Drawn after = drawOnce(store);
+        EXPECT_EQ(after.loaded, 2) << "the damaged files were not replaced";
+    }
+}
+
+TEST_F(GlRendererTest, APictureDrawnSmallShowsTheAverageOfItsPixels) {
+    const Drawn frame = drawOnce({});
+    ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+    // The one-pixel red and blue stripes, four to a screen pixel, blend to purple rather than flicker.
+    for (const auto& [x, y] : {std::pair{12, 12}, {16, 16}, {20, 19}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const std::uint8_t* p = &frame.pixels[static_cast<std::size_t>(y * kSize + x) * 4];
+        EXPECT_NEAR(p[0], 128, 12);
+        EXPECT_LE(p[1], 8);
+        EXPECT_NEAR(p[2], 128, 12);
+    }
+}
+
+} // namespace

@@ -1,8 +1,13 @@
 // Start-up and memory: wall time from starting the process to its first
-// presented frame, and the peak resident memory of the run, for fortune-stride
-// (its first screen, then the RenderCheck test scene for a few frames) side by
-// side with a bare SDL2 + GL ES window that only clears and presents. Both run
-// in a window; without a display the benchmark starts its own Xvfb.
+// presented frame, and the peak resident memory of the whole run, for
+// fortune-stride (its first screen, then the RenderCheck test scene for a few
+// frames) side by side with a bare SDL2 + GL ES window that only clears and
+// presents. The game is measured twice: a later start, with the data folder of
+// an earlier one (the profile and the stored shader programs), and a first
+// start with an empty one. Its rows also give the time to the test scene's
+// first frame and both figures as multiples of the bare window's. A run that
+// crashes or fails after its first frame is an error, not a figure. Both
+// programs run in a window; without a display the benchmark starts its own Xvfb.
 //   build/release/bench/startup_bench   (needs -DFS_BUILD_BENCH=ON)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,10 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +35,19 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Run {
-    double firstFrameSeconds = -1;
-    long peakRssKb = 0;
-    bool ok = false;
+    double firstFrameSeconds = -1; ///< process start to the first presented frame
+    double sceneSeconds = -1;      ///< process start to the first presented frame of the test scene
+    long peakRssKb = 0;            ///< the child's own high-water mark of resident memory
+    int status = 0;
+    std::string log;               ///< its standard error
 };
 
-/// Starts a program, times the "first frame presented" line on its standard error, waits for its end.
-Run measure(const std::vector<std::string>& argv) {
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Starts a program, times the marker lines on its standard error, waits for its end.
+Run measure(const std::vector<std::string>& argv, const std::string& sceneMarker) {
     Run r;
     int fds[2];
     if (pipe(fds) != 0) return r;
@@ -52,27 +66,38 @@ Run measure(const std::vector<std::string>& argv) {
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
+        r.log = std::string("cannot start ") + args[0];
         return r;
     }
-    std::string seen;
     char buf[4096];
     for (;;) {
         const ssize_t n = read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
-        seen.append(buf, static_cast<std::size_t>(n));
-        if (r.firstFrameSeconds < 0 && seen.find("first frame presented") != std::string::npos) {
-            r.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.log.append(buf, static_cast<std::size_t>(n));
+        if (r.firstFrameSeconds < 0 && r.log.find("first frame presented") != std::string::npos) {
+            r.firstFrameSeconds = since(start);
+        }
+        if (r.sceneSeconds < 0 && !sceneMarker.empty() && r.log.find(sceneMarker) != std::string::npos) {
+            r.sceneSeconds = since(start);
         }
     }
     close(fds[0]);
-    int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    wait4(pid, &r.status, 0, &usage);
+    // The spawned child's own peak: it starts from the benchmark's few megabytes, far below any window's.
     r.peakRssKb = usage.ru_maxrss;
-    // The first frame is what is measured; how the run ended afterwards is the game's business.
-    r.ok = r.firstFrameSeconds >= 0;
-    (void)status;
     return r;
+}
+
+/// Why a run does not count, or "" when it does: no frame, or a crash or failure after it.
+std::string problem(const Run& r) {
+    std::string why;
+    if (r.firstFrameSeconds < 0) why = "the program did not present a frame (no display?)";
+    else if (WIFSIGNALED(r.status)) why = std::string("the program died of signal ") + strsignal(WTERMSIG(r.status));
+    else if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) why = "the program exited with " + std::to_string(WEXITSTATUS(r.status));
+    if (why.empty()) return why;
+    const std::size_t tail = r.log.size() > 600 ? r.log.size() - 600 : 0;
+    return why + "; its standard error ends with: " + r.log.substr(tail);
 }
 
 fs::path binDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -123,40 +148,100 @@ Display& display() {
     return d;
 }
 
-void report(benchmark::State& state, const std::vector<std::string>& argv) {
+/// One benchmark's figures: the median time (a busy machine stretches a few runs a lot) and the mean peak
+/// memory (which hardly varies); the bare window's are kept to set the others against.
+struct Figures {
+    double firstFrameMs = 0;
+    double peakRssMb = 0;
+};
+Figures g_bare;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void report(benchmark::State& state, const std::vector<std::string>& argv, const std::string& sceneMarker = {},
+            const std::function<void()>& beforeEach = {}) {
     display();
-    double seconds = 0;
-    long rss = 0;
+    std::vector<double> seconds, sceneSeconds;
+    long rssSum = 0, rssMax = 0;
     int runs = 0;
     for (auto _ : state) {
-        const Run r = measure(argv);
-        if (!r.ok) {
-            state.SkipWithError("the program did not present a frame (no display? see its standard error)");
+        if (beforeEach) beforeEach(); // outside the measured time, which is the child's alone
+        const Run r = measure(argv, sceneMarker);
+        if (const std::string why = problem(r); !why.empty()) {
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(r.firstFrameSeconds);
-        seconds += r.firstFrameSeconds;
-        rss = std::max(rss, r.peakRssKb);
+        seconds.push_back(r.firstFrameSeconds);
+        sceneSeconds.push_back(r.sceneSeconds);
+        rssSum += r.peakRssKb;
+        rssMax = std::max(rssMax, r.peakRssKb);
         ++runs;
     }
-    state.counters["first_frame_ms"] = runs ? seconds / runs * 1000.0 : 0.0;
-    state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024.0;
+    if (runs == 0) return;
+    const Figures f{median(seconds) * 1000.0, static_cast<double>(rssSum) / runs / 1024.0};
+    state.counters["first_frame_ms"] = f.firstFrameMs;
+    state.counters["peak_rss_MB"] = f.peakRssMb;
+    state.counters["peak_rss_max_MB"] = static_cast<double>(rssMax) / 1024.0;
+    if (!sceneMarker.empty()) state.counters["test_scene_ms"] = median(sceneSeconds) * 1000.0;
+    if (argv[0] == program("bare_gl_window")) {
+        g_bare = f;
+    } else if (g_bare.firstFrameMs > 0) {
+        // The goal: within 1.5x of the bare window's time and 1.3x of its memory.
+        state.counters["time_vs_bare"] = f.firstFrameMs / g_bare.firstFrameMs;
+        state.counters["rss_vs_bare"] = f.peakRssMb / g_bare.peakRssMb;
+    }
 }
 
 void BM_BareGlWindow(benchmark::State& state) { report(state, {program("bare_gl_window")}); }
 
-void BM_FortuneStride(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("fortune-startup-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+/// The game's command line for the test scene, with its data in `dir`.
+std::vector<std::string> game(const fs::path& dir) {
     std::ofstream(dir / "script.json") << R"([{"scene": "RenderCheck"}, {"frames": 10}])";
-    report(state, {program("fortune-stride"), "--verbose", "--data-dir", (dir / "data").string(),
-                   "--script", (dir / "script.json").string()});
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    return {program("fortune-stride"), "--verbose", "--data-dir", (dir / "data").string(), "--script",
+            (dir / "script.json").string()};
+}
+
+constexpr const char* kTestSceneOnScreen = "scene \"RenderCheck\" first presented";
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("fortune-startup-" + std::to_string(getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+/// A player's later start: the data folder (profile, stored shader programs) is there from an earlier one.
+void BM_FortuneStride(benchmark::State& state) {
+    TempDir dir;
+    const std::vector<std::string> argv = game(dir.path);
+    if (const std::string why = problem(measure(argv, {})); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    report(state, argv, kTestSceneOnScreen);
+}
+
+/// The very first start: an empty data folder every time.
+void BM_FortuneStrideFirstStart(benchmark::State& state) {
+    TempDir dir;
+    const std::vector<std::string> argv = game(dir.path);
+    report(state, argv, kTestSceneOnScreen, [&] {
+        std::error_code ec;
+        fs::remove_all(dir.path / "data", ec);
+    });
 }
 
 BENCHMARK(BM_BareGlWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FortuneStride)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FortuneStrideFirstStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "app/app.h"
@@ -63,15 +64,18 @@ public:
         return dt;
     }
 
-    void endFrame(engine::Engine&) override {
+    void endFrame(engine::Engine& e) override {
         renderer_->draw(render_.drawList(), window_->pixelWidth(), window_->pixelHeight());
         window_->present();
         if (!presented_) {
             presented_ = true;
-            platform::log::debug("window: first frame presented ",
-                                 std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count(),
-                                 " ms after start");
+            platform::log::debug("window: first frame presented ", msSinceStart(), " ms after start");
             if (audio_) audio_->open(); // after the first frame, so start-up never waits on the sound system
+        }
+        // When each screen first shows, for the start-up benchmark and for anyone timing a scene switch.
+        if (e.activeScene() != shownScene_) {
+            shownScene_ = e.activeScene();
+            platform::log::debug("window: scene \"", shownScene_, "\" first presented ", msSinceStart(), " ms after start");
         }
         if (!scripted_) pace();
     }
@@ -85,6 +89,8 @@ public:
     }
 
 private:
+    static double msSinceStart() { return std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count(); }
+
     // Where the display gives no vsync, keep to about 60 frames a second anyway.
     void pace() {
         const Clock::time_point now = Clock::now();
@@ -104,6 +110,7 @@ private:
     engine::RenderSystem& render_;
     bool scripted_ = false;
     bool presented_ = false;
+    std::string shownScene_;
     std::optional<Clock::time_point> lastFrame_, lastPresent_;
 };
 
@@ -128,7 +135,9 @@ void installPresentation(App& app) {
             app.fail(1, "cannot open a window: " + error + "; run with --headless to play without one");
             return;
         }
-        auto renderer = platform::sdl::GlRenderer::create(win->isGles(), error);
+        // Linked shaders are kept beside the profile, so that later starts skip the GLSL compiler.
+        auto renderer = platform::sdl::GlRenderer::create(win->isGles(), error,
+                                                          std::filesystem::path(app.dataDir()) / "gl-programs");
         if (!renderer) {
             app.fail(1, "cannot draw in the window: " + error + "; run with --headless to play without one");
             return;

@@ -67,15 +67,15 @@ public:
     void endFrame(engine::Engine& e) override {
         renderer_->draw(render_.drawList(), window_->pixelWidth(), window_->pixelHeight());
         window_->present();
-        if (!presented_) {
-            presented_ = true;
-            platform::log::debug("window: first frame presented ", msSinceStart(), " ms after start");
-            if (audio_) audio_->open(); // after the first frame, so start-up never waits on the sound system
-        }
         // When each screen first shows, for the start-up benchmark and for anyone timing a scene switch.
         if (e.activeScene() != shownScene_) {
             shownScene_ = e.activeScene();
             platform::log::debug("window: scene \"", shownScene_, "\" first presented ", msSinceStart(), " ms after start");
+        }
+        if (!presented_) {
+            presented_ = true;
+            platform::log::debug("window: first frame presented ", msSinceStart(), " ms after start");
+            if (audio_) audio_->open(); // after the first frame, so start-up never waits on the sound system
         }
         if (!scripted_) pace();
     }

@@ -14,6 +14,19 @@ using CoustomAdsScriptsByQZ::AdManager;
 
 namespace {
 
+// Headless runs go as fast as the machine allows, so five seconds of splash can
+// pass before the analytics worker thread is even scheduled. There, a check
+// started in a frame completes (still on its thread) before the next frame, so a
+// script sees the same events on every run, as a player would on any phone.
+class SettleAnalyticsChecks final : public engine::System {
+public:
+    explicit SettleAnalyticsChecks(platform::analytics::LocalAnalytics& a) : analytics_(a) {}
+    void render() override { analytics_.waitForChecks(); }
+
+private:
+    platform::analytics::LocalAnalytics& analytics_;
+};
+
 // The facade as the dump sees it, without the lookup side effects of Instance().
 AdManager* currentAdManager(engine::Engine& e) {
     if (AdManager* a = AdManager::instance.get()) return a;
@@ -41,6 +54,7 @@ void installServices(App& app) {
     parts.dataDir = dataDir;
     parts.appVersion = FS_VERSION;
     ServicesSystem& services = e.addSystem<ServicesSystem>(e, std::move(parts));
+    if (!windowed) e.addSystem<SettleAnalyticsChecks>(*services.analytics());
     platform::log::debug("services: ad settings from ", services.endpoints().adSettings, ", probe ",
                          services.endpoints().connectivity);
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace detail {
-thread_local RefFixups* g_refFixups = nullptr;
+RefFixups* g_refFixups = nullptr;
 
 std::uint32_t nextComponentType() {
     static std::uint32_t next = 0;

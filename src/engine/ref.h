@@ -17,10 +17,11 @@ class GameObject;
 namespace detail {
 // While a template is being copied, every Ref copied into the new components is
 // recorded here so that the copy can point it at its own things afterwards.
+// Objects live on the main thread only, so one plain pointer serves.
 struct RefFixups {
     std::vector<HandleId*> refs;
 };
-extern thread_local RefFixups* g_refFixups;
+extern RefFixups* g_refFixups;
 } // namespace detail
 
 template <class T> class Ref {

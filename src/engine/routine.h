@@ -14,7 +14,11 @@
 //  - a routine stops (its frame is destroyed, locals run their destructors) when
 //    its component's object is deactivated or destroyed, or on stopRoutine();
 //  - only the scheduler resumes a routine; one resumer per routine;
-//  - an exception escaping a routine is logged and ends that routine only.
+//  - an exception escaping a routine is logged and ends that routine only;
+//  - g++ 12 destroys a temporary lambda or aggregate built inside a co_await
+//    expression twice: never write `co_await child(Settings{name})` or an
+//    owning lambda in place; name such a value first, then co_await with it.
+//    until() refuses in-place lambdas that own something at compile time.
 // Coroutine frames come from a pool, so starting routines in steady state does
 // not touch the heap.
 #include <coroutine>

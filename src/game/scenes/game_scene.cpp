@@ -40,6 +40,7 @@
 #include "game/run/player_controller.h"
 #include "game/run/thief_ai.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -702,47 +703,25 @@ engine::ParticleEffect& touchBurst(engine::Engine& e, GameObject& player, const 
 
 // ---- the interface ---------------------------------------------------------
 
-engine::RectTransform& element(engine::Engine& e, const char* name, GameObject* parent, glm::vec2 anchor,
-                               glm::vec2 position, glm::vec2 size) {
-    GameObject& o = e.create(name, parent);
-    auto& rt = o.add<engine::RectTransform>();
-    rt.setAnchors(anchor);
-    rt.pivot = {0.5f, 0.5f};
-    rt.anchoredPosition = glm::vec3(position, 0.0f);
-    rt.size = size;
-    return rt;
-}
-
-engine::TextLabel& caption(engine::Engine& e, const char* name, GameObject* parent, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size, const char* text, float fontSize, Color color) {
-    auto& rt = element(e, name, parent, anchor, position, size);
-    auto& label = rt.gameObject().add<engine::TextLabel>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = color;
-    label.bold = true;
-    return label;
-}
-
 /// The wealth meter at the top of the screen: a bar filling with the points in
 /// the meter's gradient colour, the points above it, the two ends named.
 void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     GameObject& canvas = e.create("Canvas");
     canvas.add<engine::Canvas>();
 
-    auto& panel = element(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
+    auto& panel = kit::rect(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
     auto& back = panel.gameObject().add<engine::Image>();
     back.color = {0.07f, 0.08f, 0.13f, 0.82f};
     back.sprite = "RoundedRect";
     back.raycastTarget = false;
 
-    auto& track = element(e, "MeterTrack", &panel.gameObject(), {0.5f, 0.5f}, {0, -32}, {780, 52});
+    auto& track = kit::rect(e, "MeterTrack", &panel.gameObject(), {0.5f, 0.5f}, {0, -32}, {780, 52});
     auto& trackImage = track.gameObject().add<engine::Image>();
     trackImage.color = {0.22f, 0.23f, 0.3f, 1};
     trackImage.sprite = "RoundedRect";
     trackImage.raycastTarget = false;
 
-    auto& bar = element(e, "fill", &track.gameObject(), {0.5f, 0.5f}, {0, 0}, {772, 44});
+    auto& bar = kit::rect(e, "fill", &track.gameObject(), {0.5f, 0.5f}, {0, 0}, {772, 44});
     auto& fill = bar.gameObject().add<engine::Image>();
     fill.sprite = "RoundedRect";
     fill.fillMethod = platform::FillMethod::Horizontal;
@@ -750,10 +729,10 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     fill.raycastTarget = false;
     meter.fill = &fill;
 
-    meter.statusTxt = &caption(e, "statusTxt", &panel.gameObject(), {0.5f, 0.5f}, {0, 36}, {500, 76}, "00", 60, kWhite);
-    caption(e, "PoorEnd", &panel.gameObject(), {0.0f, 0.5f}, {110, 36}, {200, 50}, "POOR", 32,
+    meter.statusTxt = &kit::text(e, "statusTxt", &panel.gameObject(), {0.5f, 0.5f}, {0, 36}, {500, 76}, "00", 60, kWhite);
+    kit::text(e, "PoorEnd", &panel.gameObject(), {0.0f, 0.5f}, {110, 36}, {200, 50}, "POOR", 32,
             {0.85f, 0.35f, 0.3f, 1});
-    caption(e, "BlingEnd", &panel.gameObject(), {1.0f, 0.5f}, {-110, 36}, {200, 50}, "BLING", 32, kGold);
+    kit::text(e, "BlingEnd", &panel.gameObject(), {1.0f, 0.5f}, {-110, 36}, {200, 50}, "BLING", 32, kGold);
 
     meter.gradient = engine::Gradient({{0.0f, {0.9f, 0.22f, 0.2f, 1}},
                                        {0.3f, {1.0f, 0.55f, 0.12f, 1}},

@@ -11,6 +11,11 @@ namespace platform::review {
 namespace {
 
 constexpr auto kYear = std::chrono::hours(24 * 365);
+// The moments, in whole seconds, that the clock can hold.
+constexpr long long kFirstSecond =
+    std::chrono::duration_cast<std::chrono::seconds>(SystemTime::min().time_since_epoch()).count();
+constexpr long long kLastSecond =
+    std::chrono::duration_cast<std::chrono::seconds>(SystemTime::max().time_since_epoch()).count();
 
 bool inside(const Rect& r, float x, float y) {
     return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
@@ -94,7 +99,9 @@ std::vector<SystemTime> LocalReviewService::loadHistory() const {
         try {
             std::size_t used = 0;
             const long long secs = std::stoll(line, &used);
-            if (used == line.size()) out.push_back(SystemTime{} + std::chrono::seconds(secs));
+            // A moment the clock cannot hold would overflow on the way in: damaged too.
+            if (used == line.size() && secs >= kFirstSecond && secs <= kLastSecond)
+                out.push_back(SystemTime{} + std::chrono::seconds(secs));
         } catch (const std::exception&) {
             // a damaged line is skipped: at worst one prompt too many
         }

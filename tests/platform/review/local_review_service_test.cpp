@@ -119,4 +119,12 @@ TEST_F(LocalReviewServiceTest, ADamagedHistoryFileIsReadAroundItsBadLines) {
     EXPECT_FALSE(askOnce(s)); // three readable recent prompts: capped
 }
 
+TEST_F(LocalReviewServiceTest, AMomentBeyondTheClocksRangeIsADamagedLine) {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(clock->now().time_since_epoch()).count();
+    // Year 2713 is past what the clock can hold: read as a moment it would wrap round to some other one.
+    std::ofstream(history()) << now - 10 << "\n" << now - 20 << "\n23446744074\n-23446744074\n";
+    LocalReviewService s(history(), clock, true);
+    EXPECT_TRUE(askOnce(s)); // two readable recent prompts: one more is allowed
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -21,7 +22,8 @@ bool readInt(const nlohmann::json& doc, const char* key, std::int32_t& out, std:
     if (it->is_number_integer() || it->is_number_unsigned()) {
         v = it->is_number_unsigned() ? static_cast<double>(it->get<std::uint64_t>())
                                      : static_cast<double>(it->get<std::int64_t>());
-    } else if (it->is_number_float() && it->get<double>() == static_cast<double>(static_cast<long long>(it->get<double>()))) {
+    } else if (it->is_number_float() && std::trunc(it->get<double>()) == it->get<double>()) {
+        // No cast to an integer before the range test: a number as large as 1e300 has no integer value.
         v = it->get<double>();
     } else {
         error = std::string("\"") + key + "\" must be a whole number";

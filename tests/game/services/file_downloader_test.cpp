@@ -142,4 +142,30 @@ TEST_F(FileDownloaderTest, AHangingServerStallsNoFrame) {
     EXPECT_EQ(server.hits("/settings.json"), 1); // no second request while the first runs
 }
 
+TEST(SettingsReaderTest, WholeNumbersOutsideTheIntegerRangeAreRefusedAsTooLarge) {
+    const struct {
+        const char* text;
+        std::int32_t frequency; // when read
+        const char* error;      // part of the reader's error, when refused
+    } cases[] = {
+        {R"({"frequency": 3.0})", 3, nullptr},
+        {R"({"frequency": -2147483648})", -2147483647 - 1, nullptr},
+        {R"({"frequency": 3.5})", 0, "whole number"},
+        {R"({"frequency": 2147483648})", 0, "32-bit"},
+        {R"({"frequency": 1e19})", 0, "32-bit"},
+        {R"({"frequency": -1e300})", 0, "32-bit"},
+        {R"({"frequency": 1e300})", 0, "32-bit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CoustomAdsScriptsByQZ::parseJSON record;
+        std::string error;
+        EXPECT_EQ(FileDownloader::read(c.text, record, error), c.error == nullptr);
+        EXPECT_EQ(record.frequency, c.frequency);
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
 } // namespace

@@ -9,7 +9,8 @@ namespace LevelSelection {
 void GridLayout::arrange() {
     const int cols = std::max(1, columns);
     const engine::GameObject& self = gameObject();
-    const int count = static_cast<int>(self.childCount());
+    arranged_ = self.childCount();
+    const int count = static_cast<int>(arranged_);
     const float left = -0.5f * static_cast<float>(cols - 1) * (cellSize.x + spacing.x);
     for (int i = 0; i < count; ++i) {
         auto* rt = self.child(static_cast<std::size_t>(i))->get<engine::RectTransform>();

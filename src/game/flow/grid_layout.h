@@ -2,8 +2,11 @@
 // LevelSelection::GridLayout: lays the children of its element out in a grid,
 // row by row from the top, centred, and makes the element as tall as its rows,
 // so a grid that grows by copied items stays in order and scrolls to its end.
-// It lays out when it starts and after every frame's updates (items added or
-// removed take their place in the same frame).
+// It lays out when it starts and again after the updates of any frame in which
+// its number of children changed (items added or removed take their place in
+// the same frame); a frame that changed nothing places nothing.
+#include <cstddef>
+
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
@@ -22,7 +25,12 @@ public:
     void arrange();
 
     void start() override { arrange(); }
-    void lateUpdate() override { arrange(); }
+    void lateUpdate() override {
+        if (gameObject().childCount() != arranged_) arrange();
+    }
+
+private:
+    std::size_t arranged_ = 0; // children counted at the last arrangement
 };
 
 } // namespace LevelSelection

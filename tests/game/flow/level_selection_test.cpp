@@ -143,6 +143,23 @@ TEST_F(LevelGridTest, ItemsRecordTheirPlaceAndChildrenWithinTwoSeconds) {
     EXPECT_EQ(page->totalItems, 17 * 6);
 }
 
+TEST_F(LevelGridTest, TheGridIsLaidOutAgainWhenItsItemsChangeNotEveryFrame) {
+    openGrid();
+    auto place = [&](int n) { return glm::vec2(item(n).get<engine::RectTransform>()->anchoredPosition); };
+    const glm::vec2 slot5 = place(5);
+    item(5).get<engine::RectTransform>()->anchoredPosition += glm::vec3(0, 50, 0);
+    t.frames(2);
+    EXPECT_EQ(place(5), slot5 + glm::vec2(0, 50)) << "nothing changed in the grid, so nothing is placed again";
+
+    engine::GameObject& added = t->instantiate(*find("LevelSelection")->get<LevelSelection::LevelSelection>()->itemPrefab,
+                                               &container());
+    t.frames(1);
+    EXPECT_EQ(place(5), slot5) << "a new item lays the whole grid out again";
+    const glm::vec2 pitch = place(13) - place(9);
+    EXPECT_EQ(glm::vec2(added.get<engine::RectTransform>()->anchoredPosition), place(13) + pitch)
+        << "the 18th item takes the next place, below the 14th";
+}
+
 TEST_F(LevelGridTest, DraggingScrollsTheGridWithinItsEndsWithoutChoosingALevel) {
     store->setInt("Level", 30);
     openGrid();

@@ -460,6 +460,7 @@ void Engine::frame(float dt) {
     ++time_.frameCount;
     const float delta = std::min(dt, time_.maximumDeltaTime);
     time_.time += delta;
+    routines_.beginFrame(time_.time, time_.frameCount);
 
     // Fixed steps: physics and its contacts, then fixedUpdate.
     fixedAccumulator_ += delta;

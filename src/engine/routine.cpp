@@ -57,8 +57,8 @@ bool Routine::await_suspend(std::coroutine_handle<promise_type> outer) {
 
 // ---- scheduler ----
 RoutineScheduler::~RoutineScheduler() {
-    for (std::uint32_t s : order_) {
-        if (s != kDead && slots_[s].handle) slots_[s].handle.destroy();
+    for (const Entry& e : order_) {
+        if (e.handle) e.handle.destroy();
     }
 }
 
@@ -77,15 +77,12 @@ RoutineId RoutineScheduler::startHandle(Component* owner, Routine::Handle h) {
         s = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back({});
     }
+    if (!walking_) compact();
     Slot& slot = slots_[s];
     slot.handle = h;
     slot.owner = owner;
-    slot.wait = WaitKind::None;
-    slot.running = false;
-    slot.stopRequested = false;
-    if (!walking_) compact();
     slot.orderIndex = static_cast<std::uint32_t>(order_.size());
-    order_.push_back(s);
+    order_.push_back({h, s, 0});
     ++live_;
     const RoutineId id{s, slot.generation};
     step(s);
@@ -99,9 +96,9 @@ bool RoutineScheduler::running(RoutineId id) const {
 
 void RoutineScheduler::stop(RoutineId id) {
     if (!running(id)) return;
-    Slot& s = slots_[id.slot];
-    if (s.running) {
-        s.stopRequested = true; // it is on the stack; end it once it suspends
+    auto& p = slots_[id.slot].handle.promise();
+    if (p.running) {
+        p.stopRequested = true; // it is on the stack; end it once it suspends
     } else {
         finish(id.slot);
     }
@@ -109,44 +106,44 @@ void RoutineScheduler::stop(RoutineId id) {
 
 void RoutineScheduler::stopAll(const Component* owner) {
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        const std::uint32_t s = order_[i];
-        if (s == kDead || slots_[s].owner != owner) continue;
-        stop({s, slots_[s].generation});
+        if (!order_[i].handle) continue;
+        const std::uint32_t s = order_[i].slot;
+        if (slots_[s].owner == owner) stop({s, slots_[s].generation});
     }
 }
 
 void RoutineScheduler::step(std::uint32_t s) {
     const Routine::Handle h = slots_[s].handle;
-    slots_[s].running = true;
+    auto& p = h.promise();
+    p.running = true;
     h.resume();
-    slots_[s].running = false; // slots_ may have grown while it ran
+    p.running = false;
     afterStep(s);
 }
 
 // After a step: end the routine, or note what it waits for (and start the
 // routine it awaits, going on at once when that one ends in its first step).
 void RoutineScheduler::afterStep(std::uint32_t s) {
+    const Routine::Handle h = slots_[s].handle;
+    auto& p = h.promise();
     for (;;) {
-        const Routine::Handle h = slots_[s].handle;
-        if (h.done() || slots_[s].stopRequested) {
+        if (h.done() || p.stopRequested) {
             finish(s);
             return;
         }
-        auto& p = h.promise();
-        slots_[s].wait = p.wait;
-        if (p.wait == WaitKind::Seconds) slots_[s].wakeAt = now_ + p.waitSeconds;
+        if (p.wait == WaitKind::Seconds) p.wakeAt = now_ + p.waitSeconds;
         if (p.wait == WaitKind::Child && p.startChild) {
             Routine child = std::move(*p.startChild);
             p.startChild = nullptr;
             p.child = start(slots_[s].owner, std::move(child));
             if (!running(p.child)) {
-                slots_[s].running = true;
+                p.running = true;
                 h.resume();
-                slots_[s].running = false;
+                p.running = false;
                 continue;
             }
         }
-        slots_[s].suspendedFrame = frame_;
+        order_[slots_[s].orderIndex].suspendedFrame = static_cast<std::uint32_t>(frame_);
         return;
     }
 }
@@ -157,7 +154,7 @@ void RoutineScheduler::finish(std::uint32_t s) {
     if (slot.orderIndex + 1 == order_.size()) {
         order_.pop_back(); // the newest routine ended: nothing to leave behind
     } else {
-        order_[slot.orderIndex] = kDead;
+        order_[slot.orderIndex].handle = {};
         ++dead_;
     }
     --live_;
@@ -167,16 +164,13 @@ void RoutineScheduler::finish(std::uint32_t s) {
     h.destroy();
 }
 
-bool RoutineScheduler::ready(const Slot& s) const {
-    switch (s.wait) {
+bool RoutineScheduler::ready(const detail::RoutinePromise& p) const {
+    switch (p.wait) {
     case WaitKind::None:
     case WaitKind::Frame: return true;
-    case WaitKind::Seconds: return now_ >= s.wakeAt;
-    case WaitKind::Until: {
-        const auto& p = s.handle.promise();
-        return p.test(p.testContext);
-    }
-    case WaitKind::Child: return !running(s.handle.promise().child);
+    case WaitKind::Seconds: return now_ >= p.wakeAt;
+    case WaitKind::Until: return p.test(p.testContext);
+    case WaitKind::Child: return !running(p.child);
     }
     return true;
 }
@@ -184,27 +178,22 @@ bool RoutineScheduler::ready(const Slot& s) const {
 void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
     now_ = now;
     frame_ = frame;
+    const auto thisFrame = static_cast<std::uint32_t>(frame);
     walking_ = true;
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        const std::uint32_t s = order_[i];
-        if (s == kDead) continue;
-        Slot& slot = slots_[s];
-        if (slot.suspendedFrame == frame) continue;
-        if (slot.wait == WaitKind::Frame) {
-            // The common case, kept short: resume, and if it waits for a frame again, done.
-            const Routine::Handle h = slot.handle;
-            slot.running = true;
-            h.resume();
-            Slot& after = slots_[s];
-            after.running = false;
-            if (!h.done() && !after.stopRequested && h.promise().wait == WaitKind::Frame) {
-                after.suspendedFrame = frame;
-                continue;
-            }
-            afterStep(s);
+        const Entry e = order_[i];
+        if (!e.handle || e.suspendedFrame == thisFrame) continue;
+        auto& p = e.handle.promise();
+        if (p.wait == WaitKind::Frame) {
+            // The common case, kept short: resume, and if it waits for a frame
+            // again it is done for this frame (the walk never comes back to it).
+            p.running = true;
+            e.handle.resume();
+            p.running = false;
+            if (p.wait != WaitKind::Frame || p.stopRequested) afterStep(e.slot);
             continue;
         }
-        if (ready(slot)) step(s);
+        if (ready(p)) step(e.slot);
     }
     walking_ = false;
     compact();
@@ -213,10 +202,10 @@ void RoutineScheduler::resumeDue(double now, std::uint64_t frame) {
 void RoutineScheduler::compact() {
     if (dead_ <= 32 || dead_ * 2 <= order_.size()) return;
     std::size_t w = 0;
-    for (std::uint32_t s : order_) {
-        if (s == kDead) continue;
-        slots_[s].orderIndex = static_cast<std::uint32_t>(w);
-        order_[w++] = s;
+    for (const Entry& e : order_) {
+        if (!e.handle) continue;
+        slots_[e.slot].orderIndex = static_cast<std::uint32_t>(w);
+        order_[w++] = e;
     }
     order_.resize(w);
     dead_ = 0;

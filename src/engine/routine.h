@@ -49,7 +49,11 @@ void freeFrame(void* p, std::size_t size);
 struct RoutinePromise {
     Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    // Ending clears the wait, so "waits for a frame" alone says it still runs.
+    std::suspend_always final_suspend() noexcept {
+        wait = WaitKind::None;
+        return {};
+    }
     void return_void() {}
     void unhandled_exception();
 
@@ -58,6 +62,9 @@ struct RoutinePromise {
 
     WaitKind wait = WaitKind::None;
     double waitSeconds = 0;       // Seconds: how long, turned into wakeAt by the scheduler
+    double wakeAt = 0;            // Seconds: the game time to resume at
+    bool running = false;         // on the stack right now
+    bool stopRequested = false;   // stopped while on the stack: ends once it suspends
     bool (*test)(void*) = nullptr; // Until: the predicate's thunk
     void* testContext = nullptr;
     RoutineId child;              // Child: the routine being waited for
@@ -150,36 +157,40 @@ public:
     /// Ends every routine of a component.
     void stopAll(const Component* owner);
     bool running(RoutineId id) const;
+    /// The frame has begun: routines started from now on count from this frame and time.
+    void beginFrame(double now, std::uint64_t frame) {
+        now_ = now;
+        frame_ = frame;
+    }
     /// The routines phase of a frame: resumes every routine whose wait is over.
     void resumeDue(double now, std::uint64_t frame);
     std::size_t count() const { return live_; }
 
 private:
-    // The wait is copied out of the coroutine after each step, so the per-frame
-    // walk decides what is due from this array alone.
+    // The walk goes over `order_`, which holds what it needs contiguously; a
+    // routine's id names a slot, which says where its entry is.
+    struct Entry {
+        Routine::Handle handle;           // null: ended
+        std::uint32_t slot = 0;
+        std::uint32_t suspendedFrame = 0; // low bits of the frame count, compared for equality only
+    };
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
-        double wakeAt = 0;
-        std::uint64_t suspendedFrame = 0;
         std::uint32_t generation = 1;
         std::uint32_t orderIndex = 0;
-        WaitKind wait = WaitKind::None;
-        bool running = false;
-        bool stopRequested = false;
     };
-    static constexpr std::uint32_t kDead = 0xffffffffu;
 
     RoutineId startHandle(Component* owner, Routine::Handle h);
     void step(std::uint32_t slot);
     void afterStep(std::uint32_t slot);
     void finish(std::uint32_t slot);
     void compact();
-    bool ready(const Slot& s) const;
+    bool ready(const detail::RoutinePromise& p) const;
 
     std::vector<Slot> slots_{Slot{}}; // slot 0 unused, so a zero id is never live
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> order_; // slots in start order; kDead marks ended ones
+    std::vector<Entry> order_; // in start order
     std::size_t dead_ = 0;
     std::size_t live_ = 0;
     bool walking_ = false;

@@ -82,6 +82,30 @@ TEST_F(RoutineTest, FirstStepRunsWithinTheStartCallAndWaitsResumeInLaterFrames) 
     EXPECT_EQ(t->routines().count(), 0u);
 }
 
+TEST_F(RoutineTest, StartedDuringAnUpdateItWaitsForTheNextFrame) {
+    struct Starter : Component {
+        Runner* runner = nullptr;
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            runner->startRoutine(runner->ticker());
+            runner->startRoutine(runner->waits());
+        }
+    };
+    t->create("Starter").add<Starter>().runner = runner;
+    t.frames(1);
+    EXPECT_EQ(runner->ticks, 1) << "its first step only, not a second one in the same frame";
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"begin"}));
+    t.frames(1);
+    EXPECT_EQ(runner->ticks, 2);
+    EXPECT_EQ(runner->log.back(), "frame");
+    t.frames(29); // 29/60 s
+    EXPECT_EQ(runner->log.back(), "frame") << "half a second counts from the frame it began waiting";
+    t.frames(1);
+    EXPECT_EQ(runner->log.back(), "half");
+}
+
 TEST_F(RoutineTest, ResumesOncePerFrameAndStopsWhenTheObjectIsDeactivated) {
     runner->startRoutine(runner->ticker());
     EXPECT_EQ(runner->ticks, 1);

@@ -21,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/scenes/ui_kit.h"
 
 namespace app {
 
@@ -49,17 +50,6 @@ GameObject& mesh(engine::Engine& e, const char* name, engine::MeshKind kind, glm
     o.transform().setLocalScale(scale);
     o.add<engine::MeshRenderer>(kind, color);
     return o;
-}
-
-engine::RectTransform& element(engine::Engine& e, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pivot,
-                               glm::vec2 position, glm::vec2 size) {
-    GameObject& o = e.create(name, parent);
-    auto& rt = o.add<engine::RectTransform>();
-    rt.setAnchors(anchor);
-    rt.pivot = pivot;
-    rt.anchoredPosition = glm::vec3(position, 0.0f);
-    rt.size = size;
-    return rt;
 }
 
 engine::Image& image(engine::RectTransform& rt, Color color, const char* sprite = "") {
@@ -154,39 +144,39 @@ void buildRenderCheck(engine::Engine& e) {
     GameObject& canvasObject = e.create("Canvas");
     canvasObject.add<engine::Canvas>();
 
-    auto& top = element(e, "TopPanel", &canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -40}, {1000, 180});
+    auto& top = scenes::kit::rect(e, "TopPanel", &canvasObject, {0.5f, 1}, {0, -40}, {1000, 180}, {0.5f, 1});
     image(top, {0.08f, 0.09f, 0.14f, 0.9f}, "RoundedRect");
     label(e, "Title", &top.gameObject(), "Fortune Stride", 80).bold = true;
 
-    auto& meter = element(e, "Meter", &canvasObject, {0.5f, 1}, {0.5f, 1}, {-80, -260}, {760, 60});
+    auto& meter = scenes::kit::rect(e, "Meter", &canvasObject, {0.5f, 1}, {-80, -260}, {760, 60}, {0.5f, 1});
     image(meter, {0.1f, 0.1f, 0.1f, 0.8f});
-    auto& fill = element(e, "MeterFill", &meter.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {740, 44});
+    auto& fill = scenes::kit::rect(e, "MeterFill", &meter.gameObject(), {0.5f, 0.5f}, {0, 0}, {740, 44}, {0.5f, 0.5f});
     auto& fillImage = image(fill, {0.25f, 0.9f, 0.3f, 1});
     fillImage.fillMethod = platform::FillMethod::Horizontal;
     fillImage.fillAmount = 0.65f;
 
-    auto& clock = element(e, "Timer", &canvasObject, {1, 1}, {1, 1}, {-50, -240}, {120, 120});
+    auto& clock = scenes::kit::rect(e, "Timer", &canvasObject, {1, 1}, {-50, -240}, {120, 120}, {1, 1});
     auto& clockImage = image(clock, {1, 0.55f, 0.1f, 1}, "Circle");
     clockImage.fillMethod = platform::FillMethod::Radial360;
     clockImage.fillOrigin = 2;
     clockImage.fillAmount = 0.7f;
 
-    auto& swatch = element(e, "Swatch", &canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, -200}, {200, 200});
+    auto& swatch = scenes::kit::rect(e, "Swatch", &canvasObject, {0.5f, 0.5f}, {-300, -200}, {200, 200}, {0.5f, 0.5f});
     image(swatch, {1, 0, 1, 1});
 
-    auto& counterRect = element(e, "ClickCount", &canvasObject, {0.5f, 0}, {0.5f, 0}, {0, 300}, {800, 80});
+    auto& counterRect = scenes::kit::rect(e, "ClickCount", &canvasObject, {0.5f, 0}, {0, 300}, {800, 80}, {0.5f, 0});
     auto& counter = counterRect.gameObject().add<ClickCounter>();
     counter.label = &counterRect.gameObject().add<engine::TextLabel>();
     counter.label->text = "Clicks: 0";
     counter.label->fontSize = 48;
     counter.label->color = {1, 1, 1, 1};
 
-    auto& play = element(e, "PlayButton", &canvasObject, {0.5f, 0}, {0.5f, 0}, {-230, 110}, {380, 140});
+    auto& play = scenes::kit::rect(e, "PlayButton", &canvasObject, {0.5f, 0}, {-230, 110}, {380, 140}, {0.5f, 0});
     image(play, {0.96f, 0.6f, 0.12f, 1}, "RoundedRect");
     play.gameObject().add<engine::Button>().onClick.bind(counter, &ClickCounter::PlayButton);
     label(e, "PlayLabel", &play.gameObject(), "Play", 56);
 
-    auto& later = element(e, "LaterButton", &canvasObject, {0.5f, 0}, {0.5f, 0}, {230, 110}, {380, 140});
+    auto& later = scenes::kit::rect(e, "LaterButton", &canvasObject, {0.5f, 0}, {230, 110}, {380, 140}, {0.5f, 0});
     image(later, {0.96f, 0.6f, 0.12f, 1}, "RoundedRect");
     later.gameObject().add<engine::Button>().interactable = false;
     label(e, "LaterLabel", &later.gameObject(), "Later", 56);

@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,17 +17,14 @@
 #include "game/core/game_manager.h"
 #include "game/run/player_behavior_controller.h"
 #include "game/run/points_text.h"
+#include "script_run.h"
 #include "support/test_engine.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Road {
-    int code = 0;
-    std::vector<json> dumps;
-    std::string errors;
-
+struct Road : testing_support::ScriptRun {
     const json& at(const std::string& label) const {
         for (const json& d : dumps) {
             if (d["label"] == label) return d;
@@ -81,24 +76,7 @@ protected:
     }
 
     Road play(const std::string& script) {
-        const std::string path = dir.path() + "/road.json";
-        std::ofstream(path) << script;
-        app::ParseResult parsed = app::parseOptions(
-            {"--headless", "--seed", "11", "--data-dir", dir.path() + "/data", "--script", path});
-        EXPECT_EQ(parsed.error, "");
-        Road r;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        {
-            app::App game(parsed.options);
-            addTouchStep(game);
-            r.code = game.run();
-        }
-        std::istringstream out(::testing::internal::GetCapturedStdout());
-        r.errors = ::testing::internal::GetCapturedStderr();
-        for (std::string line; std::getline(out, line);) {
-            if (!line.empty()) r.dumps.push_back(json::parse(line));
-        }
+        Road r{testing_support::runScript(dir.path(), script, {"--seed", "11"}, [](app::App& game) { addTouchStep(game); })};
         EXPECT_EQ(r.code, 0) << r.errors;
         return r;
     }

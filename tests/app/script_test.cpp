@@ -1,48 +1,27 @@
 // Scripted play through the real program (in process, headless).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/script.h"
+#include "script_run.h"
 #include "support/test_engine.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct RunResult {
-    int code = 0;
-    std::vector<json> dumps;
-    std::string errors;
-};
+using RunResult = testing_support::ScriptRun;
 
 class ScriptTest : public ::testing::Test {
 protected:
     RunResult play(const std::string& scriptText, std::vector<std::string> extra = {}) {
-        const std::string path = dir.path() + "/script.json";
-        std::ofstream(path) << scriptText;
-        std::vector<std::string> args{"--headless", "--seed", "7", "--data-dir", dir.path() + "/data", "--script", path};
+        std::vector<std::string> args{"--seed", "7"};
         args.insert(args.end(), extra.begin(), extra.end());
-        app::ParseResult parsed = app::parseOptions(args);
-        EXPECT_EQ(parsed.error, "");
-        RunResult r;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        {
-            app::App game(parsed.options);
-            r.code = game.run();
-        }
-        std::istringstream out(::testing::internal::GetCapturedStdout());
-        r.errors = ::testing::internal::GetCapturedStderr();
-        for (std::string line; std::getline(out, line);) {
-            if (!line.empty()) r.dumps.push_back(json::parse(line));
-        }
-        return r;
+        return testing_support::runScript(dir.path(), scriptText, args);
     }
     testing_support::TempDir dir;
 };

@@ -2,11 +2,10 @@
 // for ads and the dump sections.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/app.h"
+#include "script_run.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -16,22 +15,10 @@ using nlohmann::json;
 class ServicesModuleTest : public ::testing::Test {
 protected:
     int play(const std::string& scriptText) {
-        const std::string path = dir.path() + "/script.json";
-        std::ofstream(path) << scriptText;
-        app::ParseResult parsed =
-            app::parseOptions({"--headless", "--data-dir", dir.path() + "/data", "--script", path});
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        int code = 0;
-        {
-            app::App game(parsed.options);
-            code = game.run();
-        }
-        std::istringstream out(::testing::internal::GetCapturedStdout());
-        errors = ::testing::internal::GetCapturedStderr();
-        for (std::string line; std::getline(out, line);)
-            if (!line.empty()) dumps.push_back(json::parse(line));
-        return code;
+        testing_support::ScriptRun r = testing_support::runScript(dir.path(), scriptText);
+        dumps.insert(dumps.end(), r.dumps.begin(), r.dumps.end());
+        errors = r.errors;
+        return r.code;
     }
     testing_support::TempDir dir;
     std::vector<json> dumps;

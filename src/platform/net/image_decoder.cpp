@@ -2,20 +2,56 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
 
 namespace platform::net {
+namespace {
+
+// The picture library and its many codecs are loaded with the first picture, not at start: most runs
+// never download one, and loading them costs about 1 MB of memory.
+struct PictureLibrary {
+    decltype(&IMG_Load_RW) load = nullptr;
+    std::string missing; ///< why it could not be loaded
+};
+
+const PictureLibrary& pictureLibrary() {
+    static PictureLibrary lib;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr const char* kName = "libSDL2_image-2.0.so.0";
+        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            lib.missing = std::string("the picture library is missing (") + kName + ")";
+            return;
+        }
+        // Kept loaded for the rest of the run: decoders may be running on other threads.
+        auto init = reinterpret_cast<decltype(&IMG_Init)>(dlsym(handle, "IMG_Init"));
+        lib.load = reinterpret_cast<decltype(&IMG_Load_RW)>(dlsym(handle, "IMG_Load_RW"));
+        if (init == nullptr || lib.load == nullptr) {
+            lib.load = nullptr;
+            lib.missing = std::string("the picture library ") + kName + " lacks IMG_Load_RW";
+            return;
+        }
+        init(IMG_INIT_PNG | IMG_INIT_JPG);
+    });
+    return lib;
+}
+
+} // namespace
 
 void releaseDecoderThreadState() { SDL_TLSCleanup(); }
 
 ImageHandle decodeImage(std::string_view bytes, std::string& error) {
-    static std::once_flag initOnce;
-    std::call_once(initOnce, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-
     if (bytes.empty()) {
         error = "empty picture";
+        return nullptr;
+    }
+    const PictureLibrary& lib = pictureLibrary();
+    if (lib.load == nullptr) {
+        error = lib.missing;
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -23,9 +59,9 @@ ImageHandle decodeImage(std::string_view bytes, std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = lib.load(rw, 1);
     if (loaded == nullptr) {
-        error = std::string("not a picture we can read: ") + IMG_GetError();
+        error = std::string("not a picture we can read: ") + SDL_GetError();
         return nullptr;
     }
     if (loaded->w > kMaxImageSide || loaded->h > kMaxImageSide) {

@@ -4,7 +4,6 @@
 #include "platform/sdl/gl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/log.h"
+#include "platform/sdl/png_writer.h"
 #include "platform/sdl/primitive_meshes.h"
 #include "platform/sdl/program_cache.h"
 
@@ -774,14 +774,9 @@ bool GlRenderer::saveScreenshot(const std::string& path) const {
         log::error("screenshot: nothing has been drawn yet, so ", path, " was not written");
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log::error("screenshot: ", SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!ok) log::error("screenshot: cannot write ", path, ": ", IMG_GetError());
+    std::string error;
+    const bool ok = writePng(path, w, h, pixels.data(), error);
+    if (!ok) log::error("screenshot: cannot write ", path, ": ", error);
     return ok;
 }
 

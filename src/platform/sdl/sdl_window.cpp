@@ -59,15 +59,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     std::unique_ptr<Window> w(new Window());
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
 
-    // Preferred first: ES 3.0 through EGL, with multisampling, then without; then through GLX; then desktop
-    // GL. EGL is what phones use, and on X11 it also spares the shared-memory copy of the window that
-    // Mesa's GLX keeps for presenting (2 MB at the default size).
-    struct Attempt { bool gles; int samples; bool egl; };
-    const Attempt attempts[] = {{true, options.samples, true}, {true, 0, true}, {true, 0, false},
-                                {false, options.samples, false}, {false, 0, false}};
+    // Preferred first: ES 3.0 with multisampling, then without, then desktop GL.
+    struct Attempt { bool gles; int samples; };
+    const Attempt attempts[] = {{true, options.samples}, {true, 0}, {false, options.samples}, {false, 0}};
     for (const Attempt& a : attempts) {
-        // Read when the GL library loads, which happens again for each window after the last one went.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, a.egl ? "1" : "0");
         requestContext(a.gles, a.samples);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags);

@@ -23,70 +23,52 @@ namespace platform::sdl {
 
 namespace {
 
-const char* kMeshVertex = R"(
+// One program draws everything: a software GL pays for each program it loads
+// (on Mesa's llvmpipe about 1 MB), and a screen never needs two. Meshes come
+// with positions and normals, quads with positions, texture and local
+// coordinates and colours; each kind's vertex array leaves the other's
+// attributes off, so they read as constants.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uViewProj;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uMatrix;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
-    gl_Position = uViewProj * w;
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    gl_Position = uMatrix * w;
 }
 )";
 
-const char* kMeshFragment = R"(
+// uMode 0 draws a quad: vLocal runs 0..1 across it from its top-left corner;
+// shapes and fills are cut from it, so they need no geometry of their own.
+// uMode 1 draws a shaded mesh in uColor, 2 an unlit one.
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
 out vec4 outColor;
+uniform int uMode;
 uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
-uniform int uUnlit;
-void main() {
-    if (uUnlit == 1) { outColor = vec4(uColor.rgb * uColor.a, uColor.a); return; }
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uToLight), 0.0);
-    // A touch of sky light from above keeps shaded sides from going flat.
-    vec3 ambient = uAmbient * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
-    vec3 v = normalize(uCamPos - vWorld);
-    vec3 h = normalize(v + uToLight);
-    float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * shine;
-    outColor = vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
-}
-)";
-
-const char* kQuadVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec2 aLocal;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uMatrix;
-out vec2 vUv;
-out vec2 vLocal;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vLocal = aLocal;
-    vColor = aColor;
-    gl_Position = uMatrix * vec4(aPos, 1.0);
-}
-)";
-
-// vLocal runs 0..1 across the quad from its top-left corner; shapes and fills
-// are cut from it, so they need no geometry of their own.
-const char* kQuadFragment = R"(
-in vec2 vUv;
-in vec2 vLocal;
-in vec4 vColor;
-out vec4 outColor;
 uniform sampler2D uTex;
 uniform int uTextured;
 uniform int uShape;
@@ -113,7 +95,20 @@ float sdStar(vec2 p, float r, float rf) {
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
+vec4 shadeMesh() {
+    if (uMode == 2) return vec4(uColor.rgb * uColor.a, uColor.a);
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    // A touch of sky light from above keeps shaded sides from going flat.
+    vec3 ambient = uAmbient * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
+    vec3 v = normalize(uCamPos - vWorld);
+    vec3 h = normalize(v + uToLight);
+    float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
+    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * shine;
+    return vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
+}
 void main() {
+    if (uMode != 0) { outColor = shadeMesh(); return; }
     if (uFill == 1) {
         float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
         if (x > uFillAmount) discard;
@@ -238,14 +233,12 @@ struct GlRenderer::Impl {
 
     std::unique_ptr<ProgramCache> programs;
     std::string header; // the GLSL version line the sources start with
-    GLuint meshProgram = 0, quadProgram = 0;
-    bool meshProgramFailed = false;
+    GLuint program = 0;
     struct {
-        GLint viewProj, model, normalMat, color, toLight, lightColor, ambient, camPos, unlit;
-    } mu{};
-    struct {
-        GLint matrix, tex, textured, shape, size, fill, fillAmount, fillOrigin, clockwise, additive;
-    } qu{};
+        GLint matrix, model, normalMat, mode, color, toLight, lightColor, ambient, camPos;
+        GLint tex, textured, shape, size, fill, fillAmount, fillOrigin, clockwise, additive;
+    } u{};
+    bool modelIsIdentity = false; // what uModel holds now, so quads set it only after meshes
     std::array<MeshGpu, 6> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
     GLsizeiptr quadCapacity = 0;
@@ -271,8 +264,7 @@ struct GlRenderer::Impl {
         for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
         glDeleteBuffers(1, &quadVbo);
         glDeleteVertexArrays(1, &quadVao);
-        glDeleteProgram(meshProgram);
-        glDeleteProgram(quadProgram);
+        glDeleteProgram(program);
     }
 
     // ---- image textures ----
@@ -335,19 +327,25 @@ struct GlRenderer::Impl {
 
     void flush() {
         if (verts.empty()) return;
-        glUseProgram(quadProgram);
-        glUniformMatrix4fv(qu.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
-        glUniform1i(qu.textured, state.texture ? 1 : 0);
+        glUseProgram(program);
+        glUniform1i(u.mode, 0);
+        glUniformMatrix4fv(u.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        if (!modelIsIdentity) {
+            const glm::mat4 identity(1.0f);
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
+            modelIsIdentity = true;
+        }
+        glUniform1i(u.textured, state.texture ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, state.texture);
-        glUniform1i(qu.tex, 0);
-        glUniform1i(qu.shape, state.shape);
-        glUniform2f(qu.size, state.size.x, state.size.y);
-        glUniform1i(qu.fill, state.fill);
-        glUniform1f(qu.fillAmount, state.fillAmount);
-        glUniform1i(qu.fillOrigin, state.fillOrigin);
-        glUniform1i(qu.clockwise, state.clockwise ? 1 : 0);
-        glUniform1i(qu.additive, state.additive ? 1 : 0);
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.shape, state.shape);
+        glUniform2f(u.size, state.size.x, state.size.y);
+        glUniform1i(u.fill, state.fill);
+        glUniform1f(u.fillAmount, state.fillAmount);
+        glUniform1i(u.fillOrigin, state.fillOrigin);
+        glUniform1i(u.clockwise, state.clockwise ? 1 : 0);
+        glUniform1i(u.additive, state.additive ? 1 : 0);
         glBindVertexArray(quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
         const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex));
@@ -387,44 +385,28 @@ struct GlRenderer::Impl {
         return g;
     }
 
-    // Made when the first mesh is drawn: screens of only interface never pay for it.
-    bool useMeshProgram() {
-        if (meshProgram == 0 && !meshProgramFailed) {
-            std::string error;
-            meshProgram = programs->program("mesh", header + kMeshVertex, header + kMeshFragment, error);
-            if (!meshProgram) {
-                meshProgramFailed = true;
-                log::error("gl: ", error, "; meshes will not be drawn");
-                return false;
-            }
-            auto loc = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
-            mu = {loc("uViewProj"), loc("uModel"), loc("uNormalMat"), loc("uColor"), loc("uToLight"),
-                  loc("uLightColor"), loc("uAmbient"), loc("uCamPos"), loc("uUnlit")};
-        }
-        if (meshProgram == 0) return false;
-        glUseProgram(meshProgram);
-        return true;
-    }
-
     void drawMeshes(const DrawList& list, bool translucent) {
-        if (list.meshes.empty() || !useMeshProgram()) return;
-        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        if (list.meshes.empty()) return;
+        flush();
+        glUseProgram(program);
+        glUniformMatrix4fv(u.matrix, 1, GL_FALSE, glm::value_ptr(viewProj));
         const glm::vec3 dir = list.light.direction;
         const glm::vec3 toLight = glm::length(dir) > 0 ? -glm::normalize(dir) : glm::vec3(0, 1, 0);
-        glUniform3fv(mu.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
         const Color& lc = list.light.color;
         const float k = list.light.intensity;
-        glUniform3f(mu.lightColor, lc.r * k, lc.g * k, lc.b * k);
-        glUniform3f(mu.ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
-        glUniform3fv(mu.camPos, 1, glm::value_ptr(camPos));
+        glUniform3f(u.lightColor, lc.r * k, lc.g * k, lc.b * k);
+        glUniform3f(u.ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+        glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
         for (const MeshDraw& m : list.meshes) {
             if ((m.color.a < 0.999f) != translucent) continue;
             const MeshGpu& g = meshOf(m.kind);
-            glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(m.transform));
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(m.transform));
+            modelIsIdentity = false;
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(m.transform)));
-            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-            glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1i(mu.unlit, m.unlit ? 1 : 0);
+            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+            glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform1i(u.mode, m.unlit ? 2 : 1);
             glBindVertexArray(g.vao);
             glDrawArrays(GL_TRIANGLES, 0, g.count);
         }
@@ -641,13 +623,14 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     Impl& m = *r->impl_;
     m.programs = std::make_unique<ProgramCache>(programCache);
     m.header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    // Every frame draws its interface with this one, so a GL that cannot build it fails here, at start.
-    m.quadProgram = m.programs->program("quad", m.header + kQuadVertex, m.header + kQuadFragment, error);
-    if (!m.quadProgram) return nullptr;
+    // Every frame draws with this one, so a GL that cannot build it fails here, at start.
+    m.program = m.programs->program("scene", m.header + kVertex, m.header + kFragment, error);
+    if (!m.program) return nullptr;
 
-    auto qloc = [&](const char* n) { return glGetUniformLocation(m.quadProgram, n); };
-    m.qu = {qloc("uMatrix"), qloc("uTex"), qloc("uTextured"), qloc("uShape"), qloc("uSize"),
-            qloc("uFill"), qloc("uFillAmount"), qloc("uFillOrigin"), qloc("uClockwise"), qloc("uAdditive")};
+    auto loc = [&](const char* n) { return glGetUniformLocation(m.program, n); };
+    m.u = {loc("uMatrix"), loc("uModel"), loc("uNormalMat"), loc("uMode"), loc("uColor"), loc("uToLight"),
+           loc("uLightColor"), loc("uAmbient"), loc("uCamPos"), loc("uTex"), loc("uTextured"), loc("uShape"),
+           loc("uSize"), loc("uFill"), loc("uFillAmount"), loc("uFillOrigin"), loc("uClockwise"), loc("uAdditive")};
 
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
@@ -658,12 +641,13 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    // Location 1, the mesh normal, stays off.
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
     glBindVertexArray(0);
 
     r->text_ = std::make_unique<TextCache>();

@@ -1,31 +1,30 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/log.h"
 
 namespace platform::sdl {
 
 namespace {
-constexpr int kChannels = 16;
-constexpr int kMusicChannel = 0; // reserved: effects never take it
-int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+constexpr int kChannels = 16; // the music's and fifteen for effects
+constexpr int kRate = 44100;
+constexpr int kFramesPerCallback = 1024;
 } // namespace
 
-SdlAudio::SdlAudio() = default;
+SdlAudio::SdlAudio() : mixer_(kChannels) {}
 
 SdlAudio::~SdlAudio() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [name, c] : clips_) Mix_FreeChunk(c->chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
-    }
+    // Closing waits for a running callback, so the mixer outlives every use of it.
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
     if (triedOpen_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::fill(void* self, std::uint8_t* stream, int bytes) {
+    const auto frames = static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t));
+    static_cast<SdlAudio*>(self)->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
 bool SdlAudio::open() {
@@ -35,54 +34,46 @@ bool SdlAudio::open() {
         log::warn("audio: no sound device (", SDL_GetError(), "); the game plays silently");
         return false;
     }
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        log::warn("audio: cannot open the sound device (", Mix_GetError(), "); the game plays silently");
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kFramesPerCallback;
+    want.callback = fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always writes 16-bit stereo.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        log::warn("audio: cannot open the sound device (", SDL_GetError(), "); the game plays silently");
         return false;
     }
-    int channels = 0;
-    Mix_QuerySpec(&deviceRate_, &deviceFormat_, &channels);
-    deviceChannels_ = channels;
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(1);
-    channelVoice_.assign(kChannels, 0);
+    deviceRate_ = have.freq;
     open_ = true;
-    log::debug("audio: ", deviceRate_, " Hz, ", deviceChannels_, " channels");
+    log::debug("audio: ", deviceRate_, " Hz, ", static_cast<int>(have.channels), " channels, driver ",
+               SDL_GetCurrentAudioDriver());
 
     for (const std::string& name : gameClipNames()) {
         if (!clips_.count(name)) load(synthesizeGameClip(name, deviceRate_));
     }
     for (const AudioClip& clip : pending_) load(clip);
     pending_.clear();
+    pending_.shrink_to_fit();
     if (musicWanted_) playMusic(musicClip_, musicVolume_);
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
-bool SdlAudio::load(const AudioClip& clip) {
-    if (clip.samples.empty()) return false;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, deviceFormat_, static_cast<Uint8>(deviceChannels_),
-                          deviceRate_) < 0) {
-        log::warn("audio: cannot convert clip \"", clip.name, "\": ", SDL_GetError());
-        return false;
+void SdlAudio::load(const AudioClip& clip) {
+    PcmBuffer pcm = makePcm(clip, deviceRate_);
+    if (!pcm) return;
+    PcmBuffer& slot = clips_[clip.name];
+    if (slot) {
+        // Effects on the old samples stop; music on them goes on with the new ones.
+        mixer_.stopEffectsOf(slot);
+        if (mixer_.music() == slot) mixer_.playMusic(pcm, musicVolume_);
     }
-    auto loaded = std::make_unique<Loaded>();
-    const auto bytes = clip.samples.size() * sizeof(std::int16_t);
-    cvt.len = static_cast<int>(bytes);
-    loaded->pcm.resize(bytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(loaded->pcm.data(), clip.samples.data(), bytes);
-    if (cvt.needed) {
-        cvt.buf = loaded->pcm.data();
-        if (SDL_ConvertAudio(&cvt) != 0) return false;
-        loaded->pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
-    }
-    loaded->chunk = Mix_QuickLoad_RAW(loaded->pcm.data(), static_cast<Uint32>(loaded->pcm.size()));
-    if (!loaded->chunk) return false;
-    if (auto it = clips_.find(clip.name); it != clips_.end()) {
-        Mix_HaltChannel(-1); // the old chunk may be playing
-        Mix_FreeChunk(it->second->chunk);
-    }
-    clips_[clip.name] = std::move(loaded);
-    return true;
+    slot = std::move(pcm);
 }
 
 void SdlAudio::addClip(AudioClip clip) {
@@ -103,34 +94,14 @@ VoiceId SdlAudio::play(const std::string& clip, float volume, bool loop) {
         log::debug("audio: no clip named \"", clip, "\"");
         return 0;
     }
-    const int channel = Mix_PlayChannel(-1, it->second->chunk, loop ? -1 : 0);
-    if (channel < 0) return 0; // every channel is busy
-    Mix_Volume(channel, mixVolume(volume));
-    const VoiceId id = nextVoice_++;
-    channelVoice_[static_cast<std::size_t>(channel)] = id;
-    return id;
+    return mixer_.play(it->second, volume, loop); // 0 when every channel is busy
 }
 
-int SdlAudio::channelOf(VoiceId voice) const {
-    if (!open_ || voice == 0) return -1;
-    for (std::size_t c = 0; c < channelVoice_.size(); ++c) {
-        if (channelVoice_[c] == voice) return static_cast<int>(c);
-    }
-    return -1;
-}
+void SdlAudio::stop(VoiceId voice) { mixer_.stop(voice); }
 
-void SdlAudio::stop(VoiceId voice) {
-    if (const int c = channelOf(voice); c >= 0) Mix_HaltChannel(c);
-}
+void SdlAudio::setVolume(VoiceId voice, float volume) { mixer_.setVolume(voice, volume); }
 
-void SdlAudio::setVolume(VoiceId voice, float volume) {
-    if (const int c = channelOf(voice); c >= 0) Mix_Volume(c, mixVolume(volume));
-}
-
-bool SdlAudio::isPlaying(VoiceId voice) const {
-    const int c = channelOf(voice);
-    return c >= 0 && Mix_Playing(c) != 0;
-}
+bool SdlAudio::isPlaying(VoiceId voice) const { return mixer_.isPlaying(voice); }
 
 void SdlAudio::playMusic(const std::string& clip, float volume) {
     musicClip_ = clip;
@@ -142,20 +113,19 @@ void SdlAudio::playMusic(const std::string& clip, float volume) {
         log::debug("audio: no music clip named \"", clip, "\"");
         return;
     }
-    Mix_PlayChannel(kMusicChannel, it->second->chunk, -1);
-    Mix_Volume(kMusicChannel, mixVolume(volume));
+    mixer_.playMusic(it->second, volume);
 }
 
 void SdlAudio::stopMusic() {
     musicWanted_ = false;
-    if (open_) Mix_HaltChannel(kMusicChannel);
+    mixer_.stopMusic();
 }
 
 void SdlAudio::setMusicVolume(float volume) {
     musicVolume_ = volume;
-    if (open_) Mix_Volume(kMusicChannel, mixVolume(volume));
+    mixer_.setMusicVolume(volume);
 }
 
-bool SdlAudio::musicPlaying() const { return open_ ? Mix_Playing(kMusicChannel) != 0 : musicWanted_; }
+bool SdlAudio::musicPlaying() const { return open_ ? mixer_.musicPlaying() : musicWanted_; }
 
 } // namespace platform::sdl

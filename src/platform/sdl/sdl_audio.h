@@ -1,16 +1,17 @@
 #pragma once
-// Sound through SDL2_mixer. The device is opened by open(), which the program
-// calls once its first frame is on screen, so that start-up never waits on the
-// sound system; until then one-shot sounds are dropped and the music request
-// is kept. Without a sound device everything stays silent (one log line).
-#include <memory>
+// Sound through SDL's own audio device and our AudioMixer: every clip is
+// synthesised PCM, so no decoder library is needed. The device is opened by
+// open(), which the program calls once its first frame is on screen, so that
+// start-up never waits on the sound system; until then one-shot sounds are
+// dropped and the music request is kept. Without a sound device everything
+// stays silent (one log line).
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio_mixer.h"
 #include "platform/audio_service.h"
-
-struct Mix_Chunk;
 
 namespace platform::sdl {
 
@@ -37,22 +38,16 @@ public:
     bool musicPlaying() const override;
 
 private:
-    struct Loaded {
-        std::vector<unsigned char> pcm; // in the device's format; the chunk points into it
-        Mix_Chunk* chunk = nullptr;
-    };
-    bool load(const AudioClip& clip);
-    int channelOf(VoiceId voice) const;
+    static void fill(void* self, std::uint8_t* stream, int bytes);
+    void load(const AudioClip& clip);
 
     bool open_ = false;
     bool triedOpen_ = false;
+    std::uint32_t device_ = 0;
     int deviceRate_ = 44100;
-    unsigned short deviceFormat_ = 0;
-    int deviceChannels_ = 2;
     std::vector<AudioClip> pending_; // clips added before the device opened
-    std::unordered_map<std::string, std::unique_ptr<Loaded>> clips_;
-    std::vector<VoiceId> channelVoice_; // voice now on each channel
-    VoiceId nextVoice_ = 1;
+    std::unordered_map<std::string, PcmBuffer> clips_;
+    AudioMixer mixer_;
     std::string musicClip_;
     float musicVolume_ = 1.0f;
     bool musicWanted_ = false;

@@ -1,30 +1,25 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <future>
+#include <cstdlib>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <system_error>
-#include <unistd.h>
+#include <thread>
 
 #include "platform/log.h"
+#include "platform/net/fetch.h"
 #include "platform/net/image_decoder.h"
+#include "platform/net/tls_trust.h"
+#include "platform/net/url.h"
 
 namespace platform::net {
 namespace {
-
-struct Decoded {
-    ImageHandle image;
-    std::string error;
-};
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Unique temporary names, so that overlapping downloads to one path never share a file.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& destination) {
@@ -34,38 +29,105 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& destination)
     return temp;
 }
 
+std::string caFileFromEnvironment() {
+    const char* v = std::getenv("FS_CA_FILE");
+    return v != nullptr && *v != '\0' ? v : kSystemCaFile;
+}
+
+// One request as its worker and the client both see it. The worker keeps it alive through its
+// own shared_ptr, so a worker left behind in a name lookup never touches freed memory.
+struct Job {
+    FetchControl control;
+    std::atomic<bool> exited{false}; ///< the worker has nothing left to do and can be joined
+
+    // Set before the worker starts, then only the worker uses them.
+    Url url;
+    DownloadTarget target = DownloadTarget::Memory;
+    TransferLimits limits;
+    std::string caFile;
+    std::FILE* file = nullptr; ///< the temporary file of a file download
+    std::filesystem::path temp;
+
+    // The outcome, handed over under the mutex.
+    std::mutex mutex;
+    bool finished = false;
+    FetchResult result;
+    std::string body;
+    ImageHandle image;
+
+    ~Job() {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+class MemoryWriter final : public BodyWriter {
+public:
+    explicit MemoryWriter(std::string& body) : body_(body) {}
+    bool write(const char* data, std::size_t size, std::string&) override {
+        body_.append(data, size);
+        return true;
+    }
+
+private:
+    std::string& body_;
+};
+
+class FileWriter final : public BodyWriter {
+public:
+    explicit FileWriter(Job& job) : job_(job) {}
+    bool write(const char* data, std::size_t size, std::string& error) override {
+        if (std::fwrite(data, 1, size, job_.file) == size) return true;
+        error = "cannot write " + job_.temp.string() + ": " + std::strerror(errno);
+        return false;
+    }
+
+private:
+    Job& job_;
+};
+
+void runJob(const std::shared_ptr<Job>& job) {
+    std::string body;
+    MemoryWriter memory(body);
+    FileWriter file(*job);
+    BodyWriter& writer = job->target == DownloadTarget::File ? static_cast<BodyWriter&>(file) : memory;
+    FetchResult result = fetch(job->url, job->limits, job->caFile, writer, job->control);
+
+    if (job->file != nullptr) {
+        // Closed here, off the frame loop; the client renames the file into place.
+        const bool stored = std::fclose(job->file) == 0;
+        job->file = nullptr;
+        if (!stored && result.error.empty()) result.error = "cannot store " + job->temp.string();
+    }
+    ImageHandle image;
+    if (job->target == DownloadTarget::Image) {
+        if (result.error.empty() && !job->control.stop) {
+            image = decodeImage(body, result.error);
+            body.clear();
+        }
+        releaseDecoderThreadState(); // the worker thread ends here
+    }
+    {
+        std::lock_guard lock(job->mutex);
+        job->result = std::move(result);
+        job->body = std::move(body);
+        job->image = std::move(image);
+        job->finished = true;
+    }
+    job->exited = true;
+}
+
 } // namespace
 
 struct HttpClient::Impl {
     struct Transfer {
         std::shared_ptr<Download> download;
-        CURL* easy = nullptr;
-        std::size_t maxBytes = 0;
-        bool tooLarge = false;
-        std::string body;
-        std::FILE* file = nullptr;
-        std::filesystem::path temp;
-        std::future<Decoded> decoding;
-        char errorText[CURL_ERROR_SIZE] = {};
+        std::shared_ptr<Job> job;
+        std::thread worker;
+        std::filesystem::path temp; ///< still to be renamed into place or removed
     };
 
-    CURLM* multi = nullptr;
+    std::string caFile;
     std::list<Transfer> transfers;
-
-    static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        const std::size_t n = size * count;
-        if (t->download->bytes_ + n > t->maxBytes) {
-            t->tooLarge = true;
-            return 0; // makes curl end the transfer with a write error
-        }
-        t->download->bytes_ += n;
-        if (t->file != nullptr) {
-            return std::fwrite(data, 1, n, t->file);
-        }
-        t->body.append(data, n);
-        return n;
-    }
 
     static void fail(Download& d, std::string error) {
         d.error_ = std::move(error);
@@ -73,134 +135,108 @@ struct HttpClient::Impl {
         log::debug("GET ", d.url_, " failed: ", d.error_);
     }
 
-    std::shared_ptr<Download> start(const std::string& url, DownloadTarget target,
+    static void removeTemp(Transfer& t) {
+        if (t.temp.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove(t.temp, ignored);
+        t.temp.clear();
+    }
+
+    // Ends a request that is still running; its worker notices within a few milliseconds.
+    static void stop(Transfer& t, std::string error) {
+        t.job->control.stop = true;
+        removeTemp(t);
+        fail(*t.download, std::move(error));
+    }
+
+    std::shared_ptr<Download> start(const std::string& address, DownloadTarget target,
                                     const std::filesystem::path& destination, const TransferLimits& limits) {
-        auto download = std::make_shared<Download>(url, target);
+        auto download = std::make_shared<Download>(address, target);
         download->file_ = destination;
-        if (url.empty()) {
+        if (address.empty()) {
             fail(*download, "no address set");
             return download;
         }
-        Transfer& t = transfers.emplace_back();
-        t.download = download;
-        t.maxBytes = limits.maxBytes;
+        std::string error;
+        auto url = parseUrl(address, error);
+        if (!url) {
+            fail(*download, error);
+            return download;
+        }
+        auto job = std::make_shared<Job>();
+        job->url = *url;
+        job->target = target;
+        job->limits = limits;
+        job->caFile = caFile;
+        Transfer t;
         if (target == DownloadTarget::File) {
             t.temp = temporaryPathFor(destination);
-            t.file = std::fopen(t.temp.c_str(), "wb");
-            if (t.file == nullptr) {
-                fail(*download, "cannot write " + t.temp.string());
-                transfers.pop_back();
+            job->temp = t.temp;
+            job->file = std::fopen(t.temp.c_str(), "wb");
+            if (job->file == nullptr) {
+                fail(*download, "cannot write " + t.temp.string() + ": " + std::strerror(errno));
                 return download;
             }
         }
-        t.easy = curl_easy_init();
-        CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        // Quitting while a name lookup hangs must not wait for the resolver thread.
-        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "fortune-stride");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-            release(t);
-            fail(*download, "cannot start the request");
-            transfers.pop_back();
+        t.download = download;
+        t.job = job;
+        try {
+            t.worker = std::thread(runJob, job);
+        } catch (const std::system_error& e) {
+            removeTemp(t);
+            fail(*download, std::string("cannot start the request: ") + e.what());
+            return download;
         }
+        transfers.push_back(std::move(t));
         return download;
     }
 
-    // Frees the transfer's curl handle and temporary file (if still there).
-    void release(Transfer& t) {
-        if (t.easy != nullptr) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
-            t.easy = nullptr;
-        }
-        if (t.file != nullptr) {
-            std::fclose(t.file);
-            t.file = nullptr;
-        }
-        if (!t.temp.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(t.temp, ignored);
-            t.temp.clear();
-        }
-    }
-
-    // The transfer has ended in curl; returns true when the download is complete (not still decoding).
-    bool finish(Transfer& t, CURLcode result) {
+    // Applies a finished worker's outcome to its download.
+    static void finish(Transfer& t) {
         Download& d = *t.download;
-        long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-        d.status_ = status;
-
-        std::string error;
-        if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-            error = "response is larger than " + std::to_string(t.maxBytes) + " bytes";
-        } else if (result != CURLE_OK) {
-            error = t.errorText[0] != '\0' ? std::string(t.errorText) : std::string(curl_easy_strerror(result));
-        } else if (status >= 400) {
-            error = "HTTP error " + std::to_string(status);
-        }
-
-        if (error.empty() && t.file != nullptr) {
-            const bool written = std::fclose(t.file) == 0;
-            t.file = nullptr;
+        Job& job = *t.job;
+        d.status_ = job.result.status;
+        d.bytes_ = job.control.bytes;
+        if (job.result.error.empty() && d.target_ == DownloadTarget::File) {
             std::error_code ec;
-            if (written) std::filesystem::rename(t.temp, d.file_, ec);
-            if (!written || ec) {
-                error = "cannot store " + d.file_.string() + (ec ? ": " + ec.message() : std::string());
+            std::filesystem::rename(t.temp, d.file_, ec);
+            if (ec) {
+                job.result.error = "cannot store " + d.file_.string() + ": " + ec.message();
             } else {
                 t.temp.clear(); // moved into place: nothing left to remove
             }
         }
-        release(t);
-
-        if (!error.empty()) {
-            fail(d, std::move(error));
-            return true;
+        if (!job.result.error.empty()) {
+            removeTemp(t);
+            fail(d, std::move(job.result.error));
+            return;
         }
-        if (d.target_ == DownloadTarget::Memory) {
-            d.text_ = std::move(t.body);
-        } else if (d.target_ == DownloadTarget::Image) {
-            t.decoding = std::async(std::launch::async, [bytes = std::move(t.body)] {
-                Decoded out;
-                out.image = decodeImage(bytes, out.error);
-                releaseDecoderThreadState(); // the worker thread ends here
-                return out;
-            });
-            return false;
-        }
+        d.text_ = std::move(job.body);
+        d.image_ = std::move(job.image);
         d.done_ = true;
-        return true;
     }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    globalInit();
-    impl_->multi = curl_multi_init();
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) { impl_->caFile = caFileFromEnvironment(); }
+
+HttpClient::HttpClient(const std::filesystem::path& caFile) : impl_(std::make_unique<Impl>()) {
+    impl_->caFile = caFile.string();
 }
 
 HttpClient::~HttpClient() {
     for (auto& t : impl_->transfers) {
-        impl_->release(t);
-        if (t.decoding.valid()) t.decoding.wait();
+        t.job->control.stop = true;
+        Impl::removeTemp(t);
     }
-    curl_multi_cleanup(impl_->multi);
+    for (auto& t : impl_->transfers) {
+        // Every wait but the name lookup ends within a slice of the stop flag; a worker still in a
+        // lookup is left to finish it alone and end without touching anything but its job.
+        if (t.job->control.resolving) {
+            t.worker.detach();
+        } else {
+            t.worker.join();
+        }
+    }
 }
 
 std::shared_ptr<Download> HttpClient::get(const std::string& url, const TransferLimits& limits) {
@@ -217,45 +253,39 @@ std::shared_ptr<Download> HttpClient::getImage(const std::string& url, const Tra
 }
 
 void HttpClient::poll() {
-    Impl& m = *impl_;
-    if (m.transfers.empty()) return;
-    int running = 0;
-    curl_multi_perform(m.multi, &running);
-
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m.multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Impl::Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-        const CURLcode result = msg->data.result;
-        if (t != nullptr) m.finish(*t, result);
-    }
-
-    for (auto it = m.transfers.begin(); it != m.transfers.end();) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
         Impl::Transfer& t = *it;
-        if (t.decoding.valid() && t.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            Decoded out = t.decoding.get();
-            Download& d = *t.download;
-            if (!d.done_) { // not aborted meanwhile
-                if (out.image) {
-                    d.image_ = std::move(out.image);
-                    d.done_ = true;
-                } else {
-                    Impl::fail(d, out.error);
-                }
+        Job& job = *t.job;
+        const bool exited = job.exited; // read first: a worker that has exited has also finished
+        if (!t.download->done_) {
+            t.download->bytes_ = job.control.bytes;
+            bool finished = false;
+            {
+                std::lock_guard lock(job.mutex);
+                finished = job.finished;
+            }
+            if (finished) {
+                Impl::finish(t);
+            } else if (job.control.resolving &&
+                       std::chrono::nanoseconds(job.control.lookupDeadline.load()) < now) {
+                // Nothing interrupts getaddrinfo, so its time limit is kept from here.
+                Impl::stop(t, "cannot resolve host " + job.url.host + ": timed out after " +
+                                  std::to_string(job.limits.connectTimeout.count()) + " ms");
             }
         }
-        const bool finished = t.easy == nullptr && !t.decoding.valid();
-        it = finished ? m.transfers.erase(it) : std::next(it);
+        if (exited) {
+            t.worker.join();
+            it = impl_->transfers.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
 void HttpClient::abort(const std::shared_ptr<Download>& download) {
     for (auto& t : impl_->transfers) {
-        if (t.download != download || download->done_) continue;
-        impl_->release(t);
-        Impl::fail(*download, "aborted");
-        // A decoding picture finishes in the background and is dropped at the next poll.
+        if (t.download == download && !download->done_) Impl::stop(t, "aborted");
     }
 }
 

@@ -1,14 +1,20 @@
 #pragma once
-// HTTP GET over libcurl's multi interface. Requests run while the frame loop
-// calls poll() once a frame; poll never blocks, so a slow or dead server costs
-// a frame nothing. TLS certificates are always verified, only http and https
-// are spoken, and every request has connect and total timeouts and a size cap.
+// HTTP GET, each request on a worker thread of its own. Results are handed to
+// the Download when the frame loop calls poll() once a frame; poll never
+// blocks, so a slow or dead server costs a frame nothing. Only http and https
+// are spoken (redirects too, up to five), TLS certificates are always
+// verified against the host name, and every request has connect and total
+// timeouts and a size cap.
 //
 // Bodies go into memory, into a file, or through the picture decoder. A file
 // download writes to a temporary file beside its destination and renames it
 // into place only when the body is complete, so a failed or aborted download
 // never leaves a partial file, and two downloads to one path never mix: the
 // one that completes last wins whole.
+//
+// https trusts the system's certificate bundle, or the PEM file named by the
+// environment variable FS_CA_FILE; the bundle is read with the first https
+// request, not before.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +27,11 @@ namespace platform::net {
 class HttpClient {
 public:
     HttpClient();
-    ~HttpClient(); ///< aborts whatever is still running (temporary files are removed)
+    /// Trusts only the authorities in `caFile` (PEM) for https, whatever FS_CA_FILE says.
+    explicit HttpClient(const std::filesystem::path& caFile);
+    /// Aborts whatever is still running (temporary files are removed); never waits for a server
+    /// or a name lookup.
+    ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 

@@ -119,7 +119,7 @@ const std::vector<BadReply>& badReplies() {
         {"oversized without length",
          [](auto& s) { s.serveChunked("/x", std::string(64 * 1024, 'a')); return s.url("/x"); },
          "larger than 1024 bytes"},
-        {"closed mid-body", [](auto& s) { s.cutOff("/x", 1000, 100); return s.url("/x"); }, "transfer closed"},
+        {"closed mid-body", [](auto& s) { s.cutOff("/x", 1000, 100); return s.url("/x"); }, "before the body was complete"},
         {"nobody listening", [](auto&) { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/x"; },
          "onnect"},
         {"other protocol", [](auto&) { return std::string("file:///etc/hostname"); }, "rotocol"},

@@ -1,7 +1,8 @@
 #pragma once
 // Sound behind an interface: short clips played on voices, and one music
-// source that loops across scenes. The desktop build plays through SDL2_mixer;
-// headless runs and tests use SilentAudio, which opens no device.
+// source that loops across scenes. The desktop build mixes them itself onto
+// SDL's audio device (platform/sdl/sdl_audio.h); headless runs and tests use
+// SilentAudio, which opens no device.
 #include <cstdint>
 #include <deque>
 #include <string>

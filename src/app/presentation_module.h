@@ -2,8 +2,8 @@
 // The presentation module: what the player sees, hears and feels. In a window
 // it opens the SDL window with the GL renderer, feeds SDL input to the engine,
 // plays sound through our own mixer on SDL's audio device (opened once the
-// first frame is on screen) and rumbles an attached gamepad; headless it draws nothing and plays
-// silently. It also adds the "screenshot" script step and the "RenderCheck"
+// first frame is on screen) and rumbles an attached gamepad; headless it draws
+// nothing and plays silently. It also adds the "screenshot" script step and the "RenderCheck"
 // scene that the windowed smoke test and the start-up benchmark show.
 namespace engine {
 class Engine;

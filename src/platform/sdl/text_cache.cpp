@@ -1,72 +1,25 @@
 #include "platform/sdl/text_cache.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <filesystem>
-
-#include "platform/log.h"
 
 namespace platform::sdl {
 
 namespace {
 constexpr std::uint64_t kKeepFrames = 180; // about three seconds at 60 frames a second
-constexpr int kMaxPixelSize = 512;
 } // namespace
 
-TextCache::TextCache(std::string regularPath, std::string boldPath)
-    : regularPath_(std::move(regularPath)), boldPath_(std::move(boldPath)) {
-    if (TTF_Init() != 0) {
-        log::error("text: SDL2_ttf did not start (", TTF_GetError(), "); labels will not be drawn");
-        return;
-    }
-    ttfStarted_ = true;
-    std::error_code ec;
-    if (!std::filesystem::exists(regularPath_, ec)) {
-        log::error("text: font ", regularPath_, " is missing; install fonts-dejavu-core (labels will not be drawn)");
-        return;
-    }
-    if (!std::filesystem::exists(boldPath_, ec)) boldPath_ = regularPath_;
-    ok_ = true;
-}
+TextCache::TextCache(std::string regularPath, std::string boldPath) : raster_(std::move(regularPath), std::move(boldPath)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, run] : runs_) glDeleteTextures(1, &run.texture);
-    if (regular_) TTF_CloseFont(regular_);
-    if (bold_) TTF_CloseFont(bold_);
-    if (ttfStarted_) TTF_Quit();
-}
-
-TTF_Font* TextCache::font(int pixelSize, bool bold) {
-    if (!ok_) return nullptr;
-    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    // One face per weight, resized as needed: every size of its own would load the font again.
-    TTF_Font*& f = bold ? bold_ : regular_;
-    if (!f) {
-        f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
-        if (!f) {
-            log::error("text: cannot open font ", bold ? boldPath_ : regularPath_, ": ", TTF_GetError());
-            ok_ = false;
-            return nullptr;
-        }
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        (bold ? boldSize_ : regularSize_) = pixelSize;
-    }
-    int& size = bold ? boldSize_ : regularSize_;
-    if (size != pixelSize && TTF_SetFontSize(f, pixelSize) == 0) size = pixelSize;
-    return f;
-}
-
-int TextCache::lineSkip(int pixelSize, bool bold) {
-    TTF_Font* f = font(pixelSize, bold);
-    return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
 const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align) {
-    if (text.empty() || !ok_) return nullptr;
-    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (text.empty() || !raster_.ok()) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinTextPixelSize, kMaxTextPixelSize);
+    wrapPixels = std::max(0, wrapPixels);
     std::string key;
     key.reserve(text.size() + 24);
     key.append(std::to_string(pixelSize)).push_back(bold ? 'b' : 'r');
@@ -78,22 +31,11 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
         return &it->second;
     }
 
-    TTF_Font* f = font(pixelSize, bold);
-    if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, align == TextAlign::Start    ? TTF_WRAPPED_ALIGN_LEFT
-                               : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                            : TTF_WRAPPED_ALIGN_RIGHT);
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPixels)));
-    if (!rendered) return nullptr; // e.g. text made only of line breaks
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) return nullptr;
-
+    if (!raster_.render(text, pixelSize, bold, wrapPixels, align, image_)) return nullptr; // e.g. only line breaks
     TextTexture run;
-    run.width = rgba->w;
-    run.height = rgba->h;
-    run.lineSkip = TTF_FontLineSkip(f);
+    run.width = image_.width;
+    run.height = image_.height;
+    run.lineSkip = image_.lineSkip;
     run.lastUsed = frame_;
     glGenTextures(1, &run.texture);
     glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -102,17 +44,8 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Rows of an SDL surface may be padded; upload row by row when they are.
-    if (rgba->pitch == rgba->w * 4) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        for (int y = 0; y < rgba->h; ++y) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, rgba->w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch);
-        }
-    }
-    SDL_FreeSurface(rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image_.rgba.data());
+    if (image_.rgba.capacity() > (std::size_t{1} << 20)) image_ = TextImage{}; // let a rare huge block go
     auto [it, inserted] = runs_.emplace(std::move(key), run);
     return &it->second;
 }

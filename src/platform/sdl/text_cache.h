@@ -1,15 +1,15 @@
 #pragma once
-// Text rendered by SDL2_ttf into GL textures, one texture per distinct run
-// (text, pixel size, weight, wrap width, alignment). Runs are rasterised at the
-// drawable's real pixel size, so text stays sharp on high-density screens, and
-// kept while they are drawn; a run unused for a few seconds is released.
+// Text drawn as GL textures, one texture per distinct run (text, pixel size,
+// weight, wrap width, alignment), laid out and rasterised by TextRaster. Runs
+// are rasterised at the drawable's real pixel size, so text stays sharp on
+// high-density screens, and kept while they are drawn; a run unused for a few
+// seconds is released.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "platform/draw_list.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/sdl/text_raster.h"
 
 namespace platform::sdl {
 
@@ -32,26 +32,20 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    /// False when SDL2_ttf could not start or the font file is missing (labels then draw nothing).
-    bool ok() const { return ok_; }
+    /// False when FreeType could not start or the font file is missing (labels then draw nothing).
+    bool ok() const { return raster_.ok(); }
     /// The texture of a run; null for empty text or a missing font. wrapPixels 0: break at '\n' only.
     const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align);
     /// Line height in pixels of the font at a size.
-    int lineSkip(int pixelSize, bool bold);
+    int lineSkip(int pixelSize, bool bold) { return raster_.lineSkip(pixelSize, bold); }
     /// Marks the end of a frame; releases runs unused for a while.
     void endFrame();
     std::size_t size() const { return runs_.size(); }
 
 private:
-    TTF_Font* font(int pixelSize, bool bold);
-
-    std::string regularPath_, boldPath_;
-    bool ok_ = false;
-    bool ttfStarted_ = false;
+    TextRaster raster_;
+    TextImage image_; ///< scratch for the run being rasterised, kept to spare allocations
     std::uint64_t frame_ = 0;
-    TTF_Font* regular_ = nullptr;
-    TTF_Font* bold_ = nullptr;
-    int regularSize_ = 0, boldSize_ = 0;
     std::unordered_map<std::string, TextTexture> runs_;
 };
 

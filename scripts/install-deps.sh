@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-image-dev libfreetype-dev fonts-dejavu-core
   libepoxy-dev libglm-dev libbox2d-dev
-  libcurl4-openssl-dev libmbedtls-dev libfreetype-dev libssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev zlib1g-dev
+  libmbedtls-dev libssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev
   libbenchmark-dev libtweeny-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2

@@ -147,7 +147,7 @@ const std::vector<RawCase>& rawCases() {
 }
 
 TEST(HttpProtocol, RepliesAreReadByTheirFraming) {
-    // A generous total time: a case that waits for it has missed an error it should have seen at once.
+    // A case that waits for the total time ends as "timed out", not with the error it should have seen at once.
     const TransferLimits limits{2000ms, 5000ms, 1024};
     for (const auto& c : rawCases()) {
         SCOPED_TRACE(c.name);
@@ -157,7 +157,6 @@ TEST(HttpProtocol, RepliesAreReadByTheirFraming) {
             continue;
         }
         HttpClient client;
-        const auto started = std::chrono::steady_clock::now();
         auto d = client.get(server.url("/x"), limits);
         runUntilDone(client, d);
         if (c.succeeds) {
@@ -167,7 +166,6 @@ TEST(HttpProtocol, RepliesAreReadByTheirFraming) {
             EXPECT_FALSE(d->succeeded());
             EXPECT_NE(d->error().find(c.expect), std::string::npos) << d->error();
             EXPECT_TRUE(d->text().empty());
-            EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "waited for the time limit";
         }
     }
 }

@@ -116,7 +116,9 @@ std::shared_ptr<platform::net::Download> fetch(platform::net::HttpClient& client
 class HttpClientTls : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("fs-tls-" + std::to_string(::getpid()) + "-" +
+        // A new folder every time: the trust in a file is read once a run, so a new authority needs a new file.
+        static int runs = 0;
+        dir = fs::temp_directory_path() / ("fs-tls-" + std::to_string(::getpid()) + "-" + std::to_string(++runs) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         makeIdentity(authority, "Fortune Stride Test Authority", nullptr, true);

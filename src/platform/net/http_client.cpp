@@ -99,11 +99,9 @@ void runJob(const std::shared_ptr<Job>& job) {
         if (!stored && result.error.empty()) result.error = "cannot store " + job->temp.string();
     }
     ImageHandle image;
-    if (job->target == DownloadTarget::Image) {
-        if (result.error.empty() && !job->control.stop) {
-            image = decodeImage(body, result.error);
-            body.clear();
-        }
+    if (job->target == DownloadTarget::Image && result.error.empty() && !job->control.stop) {
+        image = decodeImage(body, result.error);
+        body.clear();
         releaseDecoderThreadState(); // the worker thread ends here
     }
     {

@@ -636,7 +636,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glGenBuffers(1, &m.quadVbo);
     glBindVertexArray(m.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
-    m.quadCapacity = 4096 * static_cast<GLsizeiptr>(sizeof(QuadVertex));
+    m.quadCapacity = 256 * static_cast<GLsizeiptr>(sizeof(QuadVertex)); // grows with the largest batch
     glBufferData(GL_ARRAY_BUFFER, m.quadCapacity, nullptr, GL_STREAM_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
     glEnableVertexAttribArray(0);

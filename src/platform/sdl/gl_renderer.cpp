@@ -626,6 +626,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     // Every frame draws with this one, so a GL that cannot build it fails here, at start.
     m.program = m.programs->program("scene", m.header + kVertex, m.header + kFragment, error);
     if (!m.program) return nullptr;
+    // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now.
+    glReleaseShaderCompiler();
 
     auto loc = [&](const char* n) { return glGetUniformLocation(m.program, n); };
     m.u = {loc("uMatrix"), loc("uModel"), loc("uNormalMat"), loc("uMode"), loc("uColor"), loc("uToLight"),

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/http_test_server.h"
+#include "run_until_done.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,15 +28,7 @@ using platform::net::TransferLimits;
 
 namespace {
 
-// Polls like the frame loop does until the download ends (a watchdog, not a timing check).
-void runUntilDone(HttpClient& client, const std::shared_ptr<Download>& d) {
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!d->isDone() && std::chrono::steady_clock::now() < giveUp) {
-        client.poll();
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_TRUE(d->isDone()) << d->url();
-}
+using test::runUntilDone;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -2,6 +2,7 @@
 // redirects it follows or refuses, and how it reads each framing of a body,
 // including replies no well-behaved server would send.
 #include "platform/net/http_client.h"
+#include "run_until_done.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -24,15 +25,7 @@ using platform::net::Download;
 using platform::net::HttpClient;
 using platform::net::TransferLimits;
 
-// Polls like the frame loop does until the download ends (a watchdog, not a timing check).
-void runUntilDone(HttpClient& client, const std::shared_ptr<Download>& d) {
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!d->isDone() && std::chrono::steady_clock::now() < giveUp) {
-        client.poll();
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_TRUE(d->isDone()) << d->url();
-}
+using test::runUntilDone;
 
 // Answers every connection with the same bytes, whatever was asked, then closes it, or keeps it
 // open until the server is destroyed. For replies that a real server library would never send.

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/net/http_client.h"
+#include "run_until_done.h"
 #include "platform/net/tls_trust.h"
 
 namespace fs = std::filesystem;
@@ -105,11 +106,7 @@ private:
 
 std::shared_ptr<platform::net::Download> fetch(platform::net::HttpClient& client, const std::string& url) {
     auto d = client.get(url);
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!d->isDone() && std::chrono::steady_clock::now() < giveUp) {
-        client.poll();
-        std::this_thread::sleep_for(1ms);
-    }
+    test::runUntilDone(client, d);
     return d;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/net/connection.h"
 
-#include <mbedtls/error.h>
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/ssl.h>
 
@@ -35,12 +34,6 @@ Wait waitFor(int fd, short events, SteadyTime by, const FetchControl& control) {
         if (rc > 0) return Wait::Ready; // an error or hang-up shows in the call that follows
         if (rc < 0 && errno != EINTR) return Wait::Failed;
     }
-}
-
-std::string mbedtlsText(int code) {
-    char text[160];
-    mbedtls_strerror(code, text, sizeof text);
-    return text;
 }
 
 // The verification flags as one line: "The certificate validity has expired; ..."

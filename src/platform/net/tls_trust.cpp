@@ -11,12 +11,6 @@
 namespace platform::net {
 namespace {
 
-std::string mbedtlsText(int code) {
-    char text[160];
-    mbedtls_strerror(code, text, sizeof text);
-    return text;
-}
-
 // One random generator for every connection; Mbed TLS locks it itself (built with threading).
 struct Random {
     mbedtls_entropy_context entropy;
@@ -78,6 +72,12 @@ std::unique_ptr<TlsTrust> load(const std::string& caFile, std::string& error) {
 }
 
 } // namespace
+
+std::string mbedtlsText(int code) {
+    char text[160];
+    mbedtls_strerror(code, text, sizeof text);
+    return text;
+}
 
 const TlsTrust* tlsTrustFor(const std::string& caFile, std::string& error) {
     // Kept for the whole run, like the generator; a file that failed is not read again.

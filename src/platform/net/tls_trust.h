@@ -23,4 +23,7 @@ struct TlsTrust {
 /// null with `error` when the file cannot be read. Safe to call from any thread.
 const TlsTrust* tlsTrustFor(const std::string& caFile, std::string& error);
 
+/// Mbed TLS's words for one of its error codes.
+std::string mbedtlsText(int code);
+
 } // namespace platform::net

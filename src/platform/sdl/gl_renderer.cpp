@@ -3,7 +3,6 @@
 // pass (images, text, overlays), read-back.
 #include "platform/sdl/gl_renderer.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,26 +27,44 @@ namespace {
 // One program draws everything: a software GL pays for each program it loads
 // (on Mesa's llvmpipe about 1 MB), and a screen never needs two. Meshes come
 // with positions and normals, quads with positions, texture and local
-// coordinates and colours; each kind's vertex array leaves the other's
-// attributes off, so they read as constants.
+// coordinates and colours; each kind's vertex array reads the other's
+// attributes from a one-vertex buffer of defaults.
+//
+// All settings sit in one uniform block in a buffer of ours. Plain uniforms,
+// attributes left off and screen-space derivatives (fwidth) each make Mesa's
+// llvmpipe set up a 1 MB upload buffer of its own; so quads bring their size
+// on screen with them, and edges are smoothed from that instead.
+const char* kBlock = R"(
+layout(std140) uniform Draw {
+    mat4 uMatrix;
+    mat4 uModel;
+    mat4 uNormalMat; // a mat3 in its upper left
+    vec4 uColor;
+    vec4 uToLight;   // xyz
+    vec4 uLightColor;
+    vec4 uAmbient;
+    vec4 uCamPos;
+    vec4 uShapeSize; // xy: the quad's size in its own units; z: the fill amount
+    ivec4 uKind;     // x: mode, y: textured, z: shape, w: fill
+    ivec4 uFillHow;  // x: fill origin, y: clockwise, z: additive
+};
+)";
+
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec2 aLocal;
+layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec4 aColor;
-uniform mat4 uMatrix;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
-out vec2 vLocal;
+out vec4 vLocal;
 out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = mat3(uNormalMat) * aNormal;
     vUv = aUv;
     vLocal = aLocal;
     vColor = aColor;
@@ -52,34 +72,23 @@ void main() {
 }
 )";
 
-// uMode 0 draws a quad: vLocal runs 0..1 across it from its top-left corner;
-// shapes and fills are cut from it, so they need no geometry of their own.
-// uMode 1 draws a shaded mesh in uColor, 2 an unlit one.
+// Mode 0 draws a quad: vLocal.xy runs 0..1 across it from its top-left
+// corner, vLocal.zw is its size on screen in pixels; shapes and fills are cut
+// from it, so they need no geometry of their own. Mode 1 draws a shaded mesh
+// in uColor, 2 an unlit one.
 const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
-in vec2 vLocal;
+in vec4 vLocal;
 in vec4 vColor;
 out vec4 outColor;
-uniform int uMode;
-uniform vec4 uColor;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
 uniform sampler2D uTex;
-uniform int uTextured;
-uniform int uShape;
-uniform vec2 uSize;
-uniform int uFill;
-uniform float uFillAmount;
-uniform int uFillOrigin;
-uniform int uClockwise;
-uniform int uAdditive;
 const float PI = 3.14159265;
-float coverage(float sd) {
-    float w = max(fwidth(sd), 1e-4);
+// How much of a pixel lies inside the edge sd = 0, given the rate at which sd
+// grows across the quad (per unit of vLocal): what fwidth(sd) would measure.
+float coverage(float sd, vec2 grad) {
+    float w = max(abs(grad.x) / max(vLocal.z, 1e-3) + abs(grad.y) / max(vLocal.w, 1e-3), 1e-4);
     return clamp(0.5 - sd / w, 0.0, 1.0);
 }
 float sdStar(vec2 p, float r, float rf) {
@@ -95,65 +104,97 @@ float sdStar(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 vec4 shadeMesh() {
-    if (uMode == 2) return vec4(uColor.rgb * uColor.a, uColor.a);
+    if (uKind.x == 2) return vec4(uColor.rgb * uColor.a, uColor.a);
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uToLight), 0.0);
+    float diffuse = max(dot(n, uToLight.xyz), 0.0);
     // A touch of sky light from above keeps shaded sides from going flat.
-    vec3 ambient = uAmbient * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
-    vec3 v = normalize(uCamPos - vWorld);
-    vec3 h = normalize(v + uToLight);
+    vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
+    vec3 v = normalize(uCamPos.xyz - vWorld);
+    vec3 h = normalize(v + uToLight.xyz);
     float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse * 0.7) + uLightColor * shine;
+    vec3 c = uColor.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
     return vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
 }
 void main() {
-    if (uMode != 0) { outColor = shadeMesh(); return; }
-    if (uFill == 1) {
-        float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
-        if (x > uFillAmount) discard;
-    } else if (uFill == 2) {
-        float y = uFillOrigin == 0 ? 1.0 - vLocal.y : vLocal.y;
-        if (y > uFillAmount) discard;
-    } else if (uFill == 3) {
-        if (uFillAmount <= 0.0) discard;
-        if (uFillAmount < 1.0) {
+    if (uKind.x != 0) { outColor = shadeMesh(); return; }
+    int fill = uKind.w;
+    float amount = uShapeSize.z;
+    if (fill == 1) {
+        float x = uFillHow.x == 0 ? vLocal.x : 1.0 - vLocal.x;
+        if (x > amount) discard;
+    } else if (fill == 2) {
+        float y = uFillHow.x == 0 ? 1.0 - vLocal.y : vLocal.y;
+        if (y > amount) discard;
+    } else if (fill == 3) {
+        if (amount <= 0.0) discard;
+        if (amount < 1.0) {
             vec2 q = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
             float a = atan(q.y, q.x);
-            float start = uFillOrigin == 0 ? -0.5 * PI : uFillOrigin == 1 ? 0.0 : uFillOrigin == 2 ? 0.5 * PI : PI;
-            float d = uClockwise == 1 ? start - a : a - start;
+            int origin = uFillHow.x;
+            float start = origin == 0 ? -0.5 * PI : origin == 1 ? 0.0 : origin == 2 ? 0.5 * PI : PI;
+            float d = uFillHow.y == 1 ? start - a : a - start;
             d = mod(d + 4.0 * PI, 2.0 * PI);
-            if (d > uFillAmount * 2.0 * PI) discard;
+            if (d > amount * 2.0 * PI) discard;
         }
     }
     vec4 c = vColor;
-    if (uTextured == 1) c *= texture(uTex, vUv);
-    vec2 p = vLocal - 0.5;
-    if (uShape == 1) {
-        c.a *= coverage(length(p) * 2.0 - 1.0);
-    } else if (uShape == 2) {
-        vec2 q = p * uSize;
-        float r = 0.25 * min(uSize.x, uSize.y);
-        vec2 e = abs(q) - (0.5 * uSize - r);
-        c.a *= coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r);
-    } else if (uShape == 3) {
+    if (uKind.y == 1) c *= texture(uTex, vUv);
+    vec2 p = vLocal.xy - 0.5;
+    int shape = uKind.z;
+    // Round shapes grow by 2 per unit of vLocal, away from the centre.
+    vec2 radial = 2.0 * p / max(length(p), 1e-4);
+    if (shape == 1) {
+        c.a *= coverage(length(p) * 2.0 - 1.0, radial);
+    } else if (shape == 2) {
+        vec2 size = uShapeSize.xy;
+        vec2 q = p * size;
+        float r = 0.25 * min(size.x, size.y);
+        vec2 e = abs(q) - (0.5 * size - r);
+        vec2 dir = (e.x > 0.0 && e.y > 0.0) ? normalize(e) : (e.x > e.y ? vec2(1.0, 0.0) : vec2(0.0, 1.0));
+        c.a *= coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r, dir * size);
+    } else if (shape == 3) {
         float t = clamp(1.0 - length(p) * 2.0, 0.0, 1.0);
         c.a *= t * t * (3.0 - 2.0 * t);
-    } else if (uShape == 4) {
-        c.a *= coverage(abs(length(p) * 2.0 - 0.85) - 0.15);
-    } else if (uShape == 5) {
-        c.a *= coverage(sdStar(vec2(p.x, -p.y) * 2.0, 0.95, 0.45));
+    } else if (shape == 4) {
+        c.a *= coverage(abs(length(p) * 2.0 - 0.85) - 0.15, radial);
+    } else if (shape == 5) {
+        c.a *= coverage(sdStar(vec2(p.x, -p.y) * 2.0, 0.95, 0.45), radial);
     }
     if (c.a <= 0.0) discard;
     // Premultiplied: one blend state serves both ordinary and additive (alpha 0) drawing.
-    outColor = vec4(c.rgb * c.a, uAdditive == 1 ? 0.0 : c.a);
+    outColor = vec4(c.rgb * c.a, uFillHow.z == 1 ? 0.0 : c.a);
 }
 )";
 
 struct QuadVertex {
     glm::vec3 pos;
     glm::vec2 uv;
-    glm::vec2 local;
+    glm::vec4 local; // xy: 0..1 across the quad; zw: the quad's size on screen in pixels
     glm::vec4 color;
+};
+
+/// The uniform block, laid out as std140 places it (all in vec4 steps).
+struct DrawBlock {
+    glm::mat4 matrix{1.0f};
+    glm::mat4 model{1.0f};
+    glm::mat4 normalMat{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec4 toLight{0, 1, 0, 0};
+    glm::vec4 lightColor{1.0f};
+    glm::vec4 ambient{0.0f};
+    glm::vec4 camPos{0.0f};
+    glm::vec4 shapeSize{1, 1, 1, 0};
+    glm::ivec4 kind{0};
+    glm::ivec4 fillHow{0};
+};
+static_assert(sizeof(DrawBlock) == 320 && offsetof(DrawBlock, kind) == 288, "must match the shader's std140 block");
+
+/// What the vertex array of one kind reads for the attributes only the other kind has.
+struct VertexDefaults {
+    glm::vec3 normal{0, 0, 1};
+    glm::vec2 uv{0.0f};
+    glm::vec4 local{0, 0, 1, 1};
+    glm::vec4 color{1.0f};
 };
 
 glm::vec4 toVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -233,11 +274,9 @@ struct GlRenderer::Impl {
     std::unique_ptr<ProgramCache> programs;
     std::string header; // the GLSL version line the sources start with
     GLuint program = 0;
-    struct {
-        GLint matrix, model, normalMat, mode, color, toLight, lightColor, ambient, camPos;
-        GLint tex, textured, shape, size, fill, fillAmount, fillOrigin, clockwise, additive;
-    } u{};
-    bool modelIsIdentity = false; // what uModel holds now, so quads set it only after meshes
+    GLuint blockBuffer = 0;   // the uniform block's storage
+    DrawBlock block;          // what the next draw reads from it
+    GLuint defaultsVbo = 0;   // one VertexDefaults
     std::array<MeshGpu, 6> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
     GLsizeiptr quadCapacity = 0;
@@ -262,6 +301,8 @@ struct GlRenderer::Impl {
         }
         for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
         glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &defaultsVbo);
+        glDeleteBuffers(1, &blockBuffer);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteProgram(program);
     }
@@ -324,27 +365,21 @@ struct GlRenderer::Impl {
         matrix = m;
     }
 
+    /// Hands the block to the next draw. A software GL copies it into its own frame at the draw, so the buffer
+    /// can take the next one at once.
+    void uploadBlock() { glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(DrawBlock), &block); }
+
     void flush() {
         if (verts.empty()) return;
         glUseProgram(program);
-        glUniform1i(u.mode, 0);
-        glUniformMatrix4fv(u.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
-        if (!modelIsIdentity) {
-            const glm::mat4 identity(1.0f);
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(identity));
-            modelIsIdentity = true;
-        }
-        glUniform1i(u.textured, state.texture ? 1 : 0);
+        block.matrix = matrix;
+        block.model = glm::mat4(1.0f);
+        block.kind = {0, state.texture ? 1 : 0, state.shape, state.fill};
+        block.shapeSize = {state.size.x, state.size.y, state.fillAmount, 0.0f};
+        block.fillHow = {state.fillOrigin, state.clockwise ? 1 : 0, state.additive ? 1 : 0, 0};
+        uploadBlock();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, state.texture);
-        glUniform1i(u.tex, 0);
-        glUniform1i(u.shape, state.shape);
-        glUniform2f(u.size, state.size.x, state.size.y);
-        glUniform1i(u.fill, state.fill);
-        glUniform1f(u.fillAmount, state.fillAmount);
-        glUniform1i(u.fillOrigin, state.fillOrigin);
-        glUniform1i(u.clockwise, state.clockwise ? 1 : 0);
-        glUniform1i(u.additive, state.additive ? 1 : 0);
         glBindVertexArray(quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
         const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex));
@@ -357,14 +392,45 @@ struct GlRenderer::Impl {
         verts.clear();
     }
 
+    /// Where a point of the current matrix's space lands on screen, in pixels; false behind the camera.
+    bool toPixels(const glm::vec3& p, glm::vec2& out) const {
+        const glm::vec4 clip = matrix * glm::vec4(p, 1.0f);
+        if (clip.w <= 1e-6f) return false;
+        out = glm::vec2(clip.x, clip.y) / clip.w * 0.5f * glm::vec2(pixelWidth, pixelHeight);
+        return true;
+    }
+
+    /// A quad's size on screen in pixels, along its top and its left edge: what smooths the edges of shapes.
+    glm::vec2 pixelExtent(const std::array<glm::vec3, 4>& c) const {
+        glm::vec2 a, b, d;
+        if (!toPixels(c[0], a) || !toPixels(c[1], b) || !toPixels(c[3], d)) return glm::vec2(1e4f);
+        return {glm::distance(a, b), glm::distance(a, d)};
+    }
+
     /// Corners in the order top-left, top-right, bottom-right, bottom-left.
     void quad(const std::array<glm::vec3, 4>& c, const Rect& uv, glm::vec4 color) {
         const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
         const glm::vec2 l[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], t[i], l[i], color});
+        const glm::vec2 extent = state.shape != 0 ? pixelExtent(c) : glm::vec2(1.0f);
+        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], t[i], glm::vec4(l[i], extent), color});
     }
 
     // ---- world pass ----
+
+    /// Points the bound vertex array's given attributes at the one vertex of defaults, the same for every vertex.
+    void useDefaults(std::initializer_list<GLuint> locations) {
+        glBindBuffer(GL_ARRAY_BUFFER, defaultsVbo);
+        for (GLuint loc : locations) {
+            glEnableVertexAttribArray(loc);
+            switch (loc) {
+            case 1: glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, normal))); break;
+            case 2: glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, uv))); break;
+            case 3: glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, local))); break;
+            default: glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, color))); break;
+            }
+            glVertexAttribDivisor(loc, 1); // one value for the whole draw
+        }
+    }
 
     // Uploaded when first drawn: most screens use one or two of the primitives.
     const MeshGpu& meshOf(MeshKind kind) {
@@ -380,6 +446,7 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        useDefaults({2, 3, 4});
         g.count = static_cast<GLsizei>(v.size());
         return g;
     }
@@ -388,24 +455,23 @@ struct GlRenderer::Impl {
         if (list.meshes.empty()) return;
         flush();
         glUseProgram(program);
-        glUniformMatrix4fv(u.matrix, 1, GL_FALSE, glm::value_ptr(viewProj));
+        block.matrix = viewProj;
         const glm::vec3 dir = list.light.direction;
         const glm::vec3 toLight = glm::length(dir) > 0 ? -glm::normalize(dir) : glm::vec3(0, 1, 0);
-        glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+        block.toLight = glm::vec4(toLight, 0.0f);
         const Color& lc = list.light.color;
         const float k = list.light.intensity;
-        glUniform3f(u.lightColor, lc.r * k, lc.g * k, lc.b * k);
-        glUniform3f(u.ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
-        glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
+        block.lightColor = {lc.r * k, lc.g * k, lc.b * k, 1.0f};
+        block.ambient = {list.light.ambient.r, list.light.ambient.g, list.light.ambient.b, 1.0f};
+        block.camPos = glm::vec4(camPos, 1.0f);
         for (const MeshDraw& m : list.meshes) {
             if ((m.color.a < 0.999f) != translucent) continue;
             const MeshGpu& g = meshOf(m.kind);
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(m.transform));
-            modelIsIdentity = false;
-            const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(m.transform)));
-            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-            glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1i(u.mode, m.unlit ? 2 : 1);
+            block.model = m.transform;
+            block.normalMat = glm::mat4(glm::transpose(glm::inverse(glm::mat3(m.transform))));
+            block.color = toVec(m.color);
+            block.kind = {m.unlit ? 2 : 1, 0, 0, 0};
+            uploadBlock();
             glBindVertexArray(g.vao);
             glDrawArrays(GL_TRIANGLES, 0, g.count);
         }
@@ -474,8 +540,8 @@ struct GlRenderer::Impl {
                 const glm::vec4 c0 = toVec(t.points[i].color), c1 = toVec(t.points[i + 1].color);
                 const float v0 = static_cast<float>(i) / static_cast<float>(n - 1);
                 const float v1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-                const QuadVertex a{left[i], {0, v0}, {0, v0}, c0}, b{right[i], {1, v0}, {1, v0}, c0};
-                const QuadVertex c{right[i + 1], {1, v1}, {1, v1}, c1}, d{left[i + 1], {0, v1}, {0, v1}, c1};
+                const QuadVertex a{left[i], {0, v0}, {0, v0, 1, 1}, c0}, b{right[i], {1, v0}, {1, v0, 1, 1}, c0};
+                const QuadVertex c{right[i + 1], {1, v1}, {1, v1, 1, 1}, c1}, d{left[i + 1], {0, v1}, {0, v1, 1, 1}, c1};
                 verts.insert(verts.end(), {a, b, c, a, c, d});
             }
         }
@@ -623,15 +689,22 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     m.programs = std::make_unique<ProgramCache>(programCache);
     m.header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     // Every frame draws with this one, so a GL that cannot build it fails here, at start.
-    m.program = m.programs->program("scene", m.header + kVertex, m.header + kFragment, error);
+    m.program = m.programs->program("scene", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
     if (!m.program) return nullptr;
     // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now.
     glReleaseShaderCompiler();
 
-    auto loc = [&](const char* n) { return glGetUniformLocation(m.program, n); };
-    m.u = {loc("uMatrix"), loc("uModel"), loc("uNormalMat"), loc("uMode"), loc("uColor"), loc("uToLight"),
-           loc("uLightColor"), loc("uAmbient"), loc("uCamPos"), loc("uTex"), loc("uTextured"), loc("uShape"),
-           loc("uSize"), loc("uFill"), loc("uFillAmount"), loc("uFillOrigin"), loc("uClockwise"), loc("uAdditive")};
+    glUseProgram(m.program);
+    glUniform1i(glGetUniformLocation(m.program, "uTex"), 0);
+    glUniformBlockBinding(m.program, glGetUniformBlockIndex(m.program, "Draw"), 0);
+    glGenBuffers(1, &m.blockBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, m.blockBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(DrawBlock), &m.block, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, m.blockBuffer);
+    const VertexDefaults defaults;
+    glGenBuffers(1, &m.defaultsVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.defaultsVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof defaults, &defaults, GL_STATIC_DRAW);
 
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
@@ -642,13 +715,13 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, pos)));
-    // Location 1, the mesh normal, stays off.
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    m.useDefaults({1}); // the mesh normal
     glBindVertexArray(0);
 
     r->text_ = std::make_unique<TextCache>();

@@ -1,7 +1,8 @@
 // The GL renderer in a real window under Xvfb (Mesa's software GL): shader
 // programs stored by one start draw exactly the frame that freshly compiled
-// ones draw, a damaged or foreign store is compiled again and replaced, and a
-// picture drawn small shows the average of its pixels (its mipmaps).
+// ones draw, a damaged or foreign store is compiled again and replaced, a
+// picture drawn small shows the average of its pixels (its mipmaps), and
+// shapes have edges smoothed over about a pixel, on screen and in the world.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -71,6 +72,31 @@ DrawList testFrame() {
     return list;
 }
 
+/// White discs on black: one on screen, one turned a little, and a particle seen through the camera.
+DrawList discsFrame() {
+    DrawList list;
+    list.screenWidth = kSize;
+    list.screenHeight = kSize;
+    list.camera.clearColor = {0, 0, 0, 1};
+    list.hasCamera = true;
+    list.camera.position = {0, 0, -6};
+    list.camera.view = glm::lookAt(list.camera.position, glm::vec3(0), glm::vec3(0, 1, 0));
+    list.camera.projection = glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 50.0f);
+    ParticleBatch batch;
+    batch.sprite.shape = SpriteShape::Circle;
+    batch.particles.push_back({glm::vec3(0, -1.5f, 0), 1.6f, 0.0f, Color{1, 1, 1, 1}});
+    list.particles.push_back(batch);
+    ScreenImage disc;
+    disc.rect = {10, 10, 50, 50};
+    disc.sprite.shape = SpriteShape::Circle;
+    list.screen.emplace_back(disc);
+    ScreenImage turned = disc;
+    turned.rect = {90, 10, 50, 50};
+    turned.rotation = {0.4f, {115, 35}};
+    list.screen.emplace_back(turned);
+    return list;
+}
+
 struct Drawn {
     std::vector<std::uint8_t> pixels; ///< RGBA rows top to bottom
     int loaded = 0;                   ///< programs that came from the store
@@ -101,13 +127,13 @@ protected:
     /// One start in a process of its own, as the game makes it: a window, a renderer keeping its programs in
     /// `store`, one frame drawn and read back. (The X and GL libraries keep a few allocations to the end of a
     /// process; the child ends without the leak check, so those do not count against this test.)
-    static Drawn drawOnce(const fs::path& store) {
+    static Drawn drawOnce(const fs::path& store, DrawList (*frame)() = testFrame) {
         int fds[2];
         if (pipe(fds) != 0) return {};
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            const Drawn d = drawHere(store);
+            const Drawn d = drawHere(store, frame);
             const int head[4] = {d.loaded, d.compiled, static_cast<int>(d.pixels.size()), static_cast<int>(d.error.size())};
             std::string out(reinterpret_cast<const char*>(head), sizeof head);
             out.append(d.pixels.begin(), d.pixels.end());
@@ -141,7 +167,7 @@ protected:
         return d;
     }
 
-    static Drawn drawHere(const fs::path& store) {
+    static Drawn drawHere(const fs::path& store, DrawList (*frame)()) {
         Drawn out;
         sdl::WindowOptions options;
         options.width = kSize;
@@ -151,7 +177,7 @@ protected:
         if (!window) return out;
         auto renderer = sdl::GlRenderer::create(window->isGles(), out.error, store);
         if (!renderer) return out;
-        renderer->draw(testFrame(), window->pixelWidth(), window->pixelHeight());
+        renderer->draw(frame(), window->pixelWidth(), window->pixelHeight());
         int w = 0, h = 0;
         out.pixels = renderer->readPixels(w, h);
         out.loaded = renderer->programsLoaded();
@@ -240,6 +266,34 @@ TEST_F(GlRendererTest, APictureDrawnSmallShowsTheAverageOfItsPixels) {
         EXPECT_NEAR(p[0], 128, 12);
         EXPECT_LE(p[1], 8);
         EXPECT_NEAR(p[2], 128, 12);
+    }
+}
+
+TEST_F(GlRendererTest, ShapeEdgesAreSmoothedOverAboutAPixel) {
+    const Drawn frame = drawOnce({}, discsFrame);
+    ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+    const auto red = [&](int x, int y) { return static_cast<int>(frame.pixels[static_cast<std::size_t>(y * kSize + x) * 4]); };
+    // Each row through a disc: black, then a few grey pixels, white inside, a few grey, black. Hard edges would
+    // have no grey; edges smoothed over the wrong size (far off, or zero) would have many or be grey all over.
+    for (const auto& [name, x0, x1, y0, y1] : {std::tuple{"screen", 4, 66, 20, 50}, {"turned", 84, 146, 20, 50},
+                                              {"world", 40, 120, 100, 140}}) {
+        SCOPED_TRACE(name);
+        int rows = 0, grey = 0;
+        for (int y = y0; y < y1; y += 3) {
+            int white = 0;
+            for (int x = x0; x < x1; ++x) {
+                const int v = red(x, y);
+                white += v > 235;
+                grey += v > 20 && v <= 235;
+            }
+            EXPECT_EQ(red(x0, y), 0);
+            EXPECT_EQ(red(x1 - 1, y), 0);
+            if (white > 0) ++rows;
+        }
+        ASSERT_GT(rows, 4) << "the disc is missing";
+        const double perEdge = static_cast<double>(grey) / (2.0 * rows);
+        EXPECT_GE(perEdge, 0.5);
+        EXPECT_LE(perEdge, 2.5);
     }
 }
 

@@ -170,7 +170,7 @@ int TextRaster::lineSkip(int pixelSize, bool bold) {
 bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wrapPixels, TextAlign align, TextImage& out) {
     out.width = out.height = 0;
     out.lines.clear();
-    out.rgba.clear();
+    out.coverage.clear();
     if (text.empty()) return false;
     SizeCache* cache = sizeCache(pixelSize, bold);
     if (!cache) return false;
@@ -278,8 +278,7 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wra
     const int descentRoom = cache->lineSkip - cache->ascent;
     out.width = std::min(width, kMaxTextBlockSide);
     out.height = std::min(lineCount * cache->lineSkip + std::max(0, below - descentRoom), kMaxTextBlockSide);
-    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
-    for (std::size_t p = 3; p < out.rgba.size(); p += 4) out.rgba[p] = 0;
+    out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
 
     lineStarts.push_back(placed.size());
     for (int l = 0; l < lineCount; ++l) {
@@ -293,8 +292,8 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wra
             const int y0 = std::max(0, gy), y1 = std::min(out.height, gy + g.height);
             for (int y = y0; y < y1; ++y) {
                 const std::uint8_t* src = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width;
-                std::uint8_t* dst = out.rgba.data() + static_cast<std::size_t>(y) * out.width * 4 + 3;
-                for (int x = x0; x < x1; ++x) dst[x * 4] = std::max(dst[x * 4], src[x - gx]); // overlaps keep the stronger
+                std::uint8_t* dst = out.coverage.data() + static_cast<std::size_t>(y) * out.width;
+                for (int x = x0; x < x1; ++x) dst[x] = std::max(dst[x], src[x - gx]); // overlaps keep the stronger
             }
         }
     }

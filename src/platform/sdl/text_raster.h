@@ -1,8 +1,8 @@
 #pragma once
 // Lays out and rasterises interface text with FreeType, with no GL involved:
 // a run (text, pixel size, weight, wrap width, alignment) becomes a block of
-// RGBA pixels, white everywhere with the glyph coverage in alpha, so the colour
-// is applied when drawn. Lines break at '\n' and, given a wrap width, at spaces;
+// glyph coverage, one byte a pixel; it is drawn as white with that alpha, so
+// the colour is applied when drawn. Lines break at '\n' and, given a wrap width, at spaces;
 // a word wider than the wrap width is broken between characters. Each line is
 // aligned within the block, which is as wide as its widest line and as tall as
 // its lines (plus any descender of the last line reaching below them).
@@ -39,7 +39,7 @@ struct TextImage {
     int lineSkip = 0; ///< pixels from one baseline to the next
     int ascent = 0;   ///< pixels from the top of a line to its baseline
     std::vector<TextLine> lines;
-    std::vector<std::uint8_t> rgba; ///< width * height * 4 bytes, rows top to bottom, no padding
+    std::vector<std::uint8_t> coverage; ///< width * height bytes, rows top to bottom, no padding
 };
 
 /// Decodes UTF-8, one code point at a time; bytes that do not form a valid, shortest

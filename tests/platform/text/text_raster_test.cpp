@@ -38,7 +38,7 @@ protected:
         for (const auto& l : img.lines) out.push_back(text.substr(l.begin, l.end - l.begin));
         return out;
     }
-    static int alpha(const TextImage& img, int x, int y) { return img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3]; }
+    static int alpha(const TextImage& img, int x, int y) { return img.coverage[static_cast<std::size_t>(y) * img.width + x]; }
     /// Leftmost and rightmost columns with ink in the rows of one line; {-1, -1} when it has none.
     static std::pair<int, int> inkColumns(const TextImage& img, int line) {
         std::pair<int, int> r{-1, -1};
@@ -52,7 +52,7 @@ protected:
     }
     static long ink(const TextImage& img) {
         long sum = 0;
-        for (std::size_t i = 3; i < img.rgba.size(); i += 4) sum += img.rgba[i];
+        for (std::uint8_t c : img.coverage) sum += c;
         return sum;
     }
 
@@ -60,7 +60,7 @@ protected:
 };
 TextRaster* TextRasterTest::raster_ = nullptr;
 
-TEST_F(TextRasterTest, OneLineGrowsWithItsTextAndIsWhiteWithCoverageInAlpha) {
+TEST_F(TextRasterTest, OneLineGrowsWithItsTextAndHoldsItsCoverage) {
     int previous = 0;
     for (const std::string text : {"i", "il", "ill", "ill m", "ill mm", "ill mmW"}) {
         SCOPED_TRACE(text);
@@ -70,20 +70,17 @@ TEST_F(TextRasterTest, OneLineGrowsWithItsTextAndIsWhiteWithCoverageInAlpha) {
         EXPECT_EQ(img.height, img.lineSkip);
         ASSERT_EQ(img.lines.size(), 1u);
         EXPECT_EQ(img.lines[0].width, img.width);
-        ASSERT_EQ(img.rgba.size(), static_cast<std::size_t>(img.width) * img.height * 4);
+        ASSERT_EQ(img.coverage.size(), static_cast<std::size_t>(img.width) * img.height);
     }
     const TextImage img = render("ill mmW");
-    bool allWhite = true;
     int opaque = 0, clear = 0;
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        allWhite = allWhite && img.rgba[i] == 255 && img.rgba[i + 1] == 255 && img.rgba[i + 2] == 255;
-        opaque += img.rgba[i + 3] == 255;
-        clear += img.rgba[i + 3] == 0;
+    for (std::uint8_t c : img.coverage) {
+        opaque += c == 255;
+        clear += c == 0;
     }
-    EXPECT_TRUE(allWhite);
     // Stems land on whole pixels: many fully covered pixels, most of the block clear.
     EXPECT_GT(opaque, 4 * img.lineSkip);
-    EXPECT_GT(clear, static_cast<int>(img.rgba.size() / 4) / 2);
+    EXPECT_GT(clear, static_cast<int>(img.coverage.size()) / 2);
 }
 
 TEST_F(TextRasterTest, PairsTheFontKernsSitCloser) {
@@ -250,7 +247,7 @@ TEST_F(TextRasterTest, MultiByteAndInvalidTextRenders) {
         const std::string replaced = bad.back() == 'b' ? "a\xEF\xBF\xBD" "b" : "ab\xEF\xBF\xBD";
         const TextImage got = render(bad), want = render(replaced);
         EXPECT_EQ(got.width, want.width);
-        EXPECT_EQ(got.rgba, want.rgba);
+        EXPECT_EQ(got.coverage, want.coverage);
     }
 }
 
@@ -261,7 +258,7 @@ TEST_F(TextRasterTest, TextWithNothingToShowGivesNoBlock) {
         EXPECT_FALSE(raster_->render(text, kSize, false, 0, TextAlign::Center, img));
         EXPECT_EQ(img.width, 0);
         EXPECT_EQ(img.height, 0);
-        EXPECT_TRUE(img.rgba.empty());
+        EXPECT_TRUE(img.coverage.empty());
         EXPECT_TRUE(img.lines.empty());
     }
 }
@@ -272,7 +269,7 @@ TEST_F(TextRasterTest, GlyphCachesOfOldSizesAreDroppedAndRebuiltTheSame) {
     EXPECT_LE(raster_->cachedSizes(), 10u);
     const TextImage after = render("Fortune Stride", 0, TextAlign::Start, true, 30);
     EXPECT_EQ(after.width, before.width);
-    EXPECT_EQ(after.rgba, before.rgba);
+    EXPECT_EQ(after.coverage, before.coverage);
 }
 
 TEST(TextRasterFonts, AMissingFontDrawsNothingAndAMissingBoldFallsBackToRegular) {
@@ -287,7 +284,7 @@ TEST(TextRasterFonts, AMissingFontDrawsNothingAndAMissingBoldFallsBackToRegular)
     TextImage bold, regular;
     ASSERT_TRUE(noBold.render("Play", kSize, true, 0, TextAlign::Center, bold));
     ASSERT_TRUE(noBold.render("Play", kSize, false, 0, TextAlign::Center, regular));
-    EXPECT_EQ(bold.rgba, regular.rgba);
+    EXPECT_EQ(bold.coverage, regular.coverage);
 }
 
 } // namespace

@@ -5,7 +5,16 @@
 
 #include "app/app.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // By default every thread that allocates (sound, downloads, the GL driver's) gets a heap arena of its own,
+    // which keeps memory it freed to itself; two shared arenas are plenty for threads that allocate this little.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {

@@ -4,6 +4,9 @@
 #include "platform/sdl/gl_renderer.h"
 
 #include <epoxy/gl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -691,8 +694,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     // Every frame draws with this one, so a GL that cannot build it fails here, at start.
     m.program = m.programs->program("scene", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
     if (!m.program) return nullptr;
-    // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now.
+    // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now; once
+    // freed, it still sits in the heap's middle until trimmed.
     glReleaseShaderCompiler();
+#if defined(__GLIBC__)
+    if (m.programs->compiled() > 0) malloc_trim(0);
+#endif
 
     glUseProgram(m.program);
     glUniform1i(glGetUniformLocation(m.program, "uTex"), 0);

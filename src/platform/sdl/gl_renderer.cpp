@@ -266,8 +266,8 @@ Color applyLook(Color c, ButtonLook look) {
 
 struct GlRenderer::Impl {
     struct MeshGpu {
-        GLuint vao = 0, vbo = 0;
-        GLsizei count = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0; ///< indices
     };
     struct ImageTexture {
         GLuint texture = 0;
@@ -300,6 +300,7 @@ struct GlRenderer::Impl {
     ~Impl() {
         for (auto& m : meshes) {
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
             glDeleteVertexArrays(1, &m.vao);
         }
         for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
@@ -439,18 +440,23 @@ struct GlRenderer::Impl {
     const MeshGpu& meshOf(MeshKind kind) {
         MeshGpu& g = meshes[static_cast<std::size_t>(kind)];
         if (g.vao != 0) return g;
-        const std::vector<MeshVertex> v = buildPrimitive(kind);
+        const PrimitiveMesh mesh = buildPrimitive(kind);
+        const std::vector<MeshVertex>& v = mesh.vertices;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo); // kept by the vertex array
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         useDefaults({2, 3, 4});
-        g.count = static_cast<GLsizei>(v.size());
+        g.count = static_cast<GLsizei>(mesh.indices.size());
         return g;
     }
 
@@ -467,17 +473,30 @@ struct GlRenderer::Impl {
         block.lightColor = {lc.r * k, lc.g * k, lc.b * k, 1.0f};
         block.ambient = {list.light.ambient.r, list.light.ambient.g, list.light.ambient.b, 1.0f};
         block.camPos = glm::vec4(camPos, 1.0f);
+        // The closed primitives show only their outer faces, so the inner ones are culled before they cost the
+        // rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a right-handed
+        // space: a left-handed camera (its view and projection turn space over) or a mirroring transform sees
+        // them clockwise.
+        const float viewTurn = glm::determinant(glm::mat3(viewProj));
         for (const MeshDraw& m : list.meshes) {
             if ((m.color.a < 0.999f) != translucent) continue;
             const MeshGpu& g = meshOf(m.kind);
+            if (m.kind == MeshKind::Plane) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f ? GL_CCW : GL_CW);
+            }
             block.model = m.transform;
             block.normalMat = glm::mat4(glm::transpose(glm::inverse(glm::mat3(m.transform))));
             block.color = toVec(m.color);
             block.kind = {m.unlit ? 2 : 1, 0, 0, 0};
             uploadBlock();
             glBindVertexArray(g.vao);
-            glDrawArrays(GL_TRIANGLES, 0, g.count);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
 
     // A soft dark blob on the ground under each mesh, fading as it rises.

@@ -1,7 +1,10 @@
 #include "platform/sdl/primitive_meshes.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -74,9 +77,39 @@ void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, fl
     }
 }
 
+// Turns every triangle to wind counter-clockwise seen from the side its normals face, as GL takes front faces,
+// and drops the slivers of zero area (at the poles and the cone's tip), which would only cost the rasteriser.
+void faceOutward(std::vector<MeshVertex>& tris) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+        MeshVertex a = tris[i], b = tris[i + 1], c = tris[i + 2];
+        const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(n, n) < 1e-12f) continue;
+        if (glm::dot(n, a.normal + b.normal + c.normal) < 0.0f) std::swap(b, c);
+        tris[kept++] = a;
+        tris[kept++] = b;
+        tris[kept++] = c;
+    }
+    tris.resize(kept);
+}
+
+// One vertex for each distinct position and normal, so a GL shades each once however many triangles share it.
+PrimitiveMesh weld(const std::vector<MeshVertex>& tris) {
+    PrimitiveMesh mesh;
+    std::map<std::array<float, 6>, std::uint16_t> seen;
+    mesh.indices.reserve(tris.size());
+    for (const MeshVertex& v : tris) {
+        const std::array<float, 6> key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+        auto [it, added] = seen.try_emplace(key, static_cast<std::uint16_t>(mesh.vertices.size()));
+        if (added) mesh.vertices.push_back(v);
+        mesh.indices.push_back(it->second);
+    }
+    return mesh;
+}
+
 } // namespace
 
-std::vector<MeshVertex> buildPrimitive(MeshKind kind) {
+PrimitiveMesh buildPrimitive(MeshKind kind) {
     std::vector<MeshVertex> out;
     switch (kind) {
     case MeshKind::Box: box(out); break;
@@ -88,7 +121,8 @@ std::vector<MeshVertex> buildPrimitive(MeshKind kind) {
         break;
     case MeshKind::Cone: lathe(out, 0.5f, 0.0f, -0.5f, 0.5f); break;
     }
-    return out;
+    faceOutward(out);
+    return weld(out);
 }
 
 } // namespace platform::sdl

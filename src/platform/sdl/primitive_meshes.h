@@ -1,6 +1,8 @@
 #pragma once
-// Geometry of the primitive meshes, as plain triangles with outward normals
-// (sizes as the draw list describes them).
+// Geometry of the primitive meshes, as plain triangles with outward normals,
+// wound counter-clockwise seen from outside (sizes as the draw list describes
+// them).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -13,7 +15,12 @@ struct MeshVertex {
     glm::vec3 normal;
 };
 
-/// Triangles (three vertices each) of one primitive.
-std::vector<MeshVertex> buildPrimitive(MeshKind kind);
+/// A primitive's vertices, each once, and its triangles as three indices each.
+struct PrimitiveMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+PrimitiveMesh buildPrimitive(MeshKind kind);
 
 } // namespace platform::sdl

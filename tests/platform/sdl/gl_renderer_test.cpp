@@ -1,8 +1,9 @@
 // The GL renderer in a real window under Xvfb (Mesa's software GL): shader
 // programs stored by one start draw exactly the frame that freshly compiled
 // ones draw, a damaged or foreign store is compiled again and replaced, a
-// picture drawn small shows the average of its pixels (its mipmaps), and
-// shapes have edges smoothed over about a pixel, on screen and in the world.
+// picture drawn small shows the average of its pixels (its mipmaps), shapes
+// have edges smoothed over about a pixel, on screen and in the world, and
+// meshes show their lit outer faces under either handedness of camera.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -127,7 +128,7 @@ protected:
     /// One start in a process of its own, as the game makes it: a window, a renderer keeping its programs in
     /// `store`, one frame drawn and read back. (The X and GL libraries keep a few allocations to the end of a
     /// process; the child ends without the leak check, so those do not count against this test.)
-    static Drawn drawOnce(const fs::path& store, DrawList (*frame)() = testFrame) {
+    static Drawn drawOnce(const fs::path& store, const std::function<DrawList()>& frame = testFrame) {
         int fds[2];
         if (pipe(fds) != 0) return {};
         const pid_t pid = fork();
@@ -167,7 +168,7 @@ protected:
         return d;
     }
 
-    static Drawn drawHere(const fs::path& store, DrawList (*frame)()) {
+    static Drawn drawHere(const fs::path& store, const std::function<DrawList()>& frame) {
         Drawn out;
         sdl::WindowOptions options;
         options.width = kSize;
@@ -294,6 +295,50 @@ TEST_F(GlRendererTest, ShapeEdgesAreSmoothedOverAboutAPixel) {
         const double perEdge = static_cast<double>(grey) / (2.0 * rows);
         EXPECT_GE(perEdge, 0.5);
         EXPECT_LE(perEdge, 2.5);
+    }
+}
+
+TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
+    // Each closed primitive in a row, lit from the camera: the outer face toward the camera is bright; were it
+    // culled instead, the far inner face would show, turned from the light and dark.
+    const std::vector<MeshKind> kinds{MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Cone};
+    const glm::vec3 eye{0, 0, -8};
+    for (const auto& [name, leftHanded, mirrored] : {std::tuple{"right-handed camera", false, false},
+                                                     {"left-handed camera", true, false},
+                                                     {"mirrored meshes", false, true}}) {
+        SCOPED_TRACE(name);
+        const glm::mat4 view = leftHanded ? glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0))
+                                          : glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+        const glm::mat4 projection = leftHanded ? glm::perspectiveLH_NO(glm::radians(50.0f), 1.0f, 0.1f, 50.0f)
+                                                : glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 50.0f);
+        std::vector<glm::vec3> centres;
+        for (std::size_t i = 0; i < kinds.size(); ++i) centres.emplace_back(-3.2f + 1.6f * static_cast<float>(i), 0, 0);
+        const auto frame = [&] {
+            DrawList list;
+            list.screenWidth = kSize;
+            list.screenHeight = kSize;
+            list.hasCamera = true;
+            list.camera = {view, projection, eye, {0, 0, 0, 1}};
+            list.light.direction = -eye; // from the camera
+            list.light.ambient = {0.05f, 0.05f, 0.05f, 1};
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
+                MeshDraw m;
+                m.kind = kinds[i];
+                m.transform = glm::scale(glm::translate(glm::mat4(1.0f), centres[i]), glm::vec3(mirrored ? -1.0f : 1.0f, 1, 1));
+                m.color = {1, 1, 1, 1};
+                list.meshes.push_back(m);
+            }
+            return list;
+        };
+        const Drawn drawn = drawOnce({}, frame);
+        ASSERT_EQ(drawn.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            SCOPED_TRACE("primitive " + std::to_string(i));
+            const glm::vec4 clip = projection * view * glm::vec4(centres[i], 1.0f);
+            const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSize);
+            const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kSize);
+            EXPECT_GT(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], 150);
+        }
     }
 }
 

@@ -423,15 +423,21 @@ struct GlRenderer::Impl {
 
     /// Points the bound vertex array's given attributes at the one vertex of defaults, the same for every vertex.
     void useDefaults(std::initializer_list<GLuint> locations) {
+        struct Field {
+            GLint components;
+            std::size_t offset;
+        };
+        // By attribute location; 0, the position, every kind brings itself.
+        static constexpr Field kFields[] = {{0, 0},
+                                            {3, offsetof(VertexDefaults, normal)},
+                                            {2, offsetof(VertexDefaults, uv)},
+                                            {4, offsetof(VertexDefaults, local)},
+                                            {4, offsetof(VertexDefaults, color)}};
         glBindBuffer(GL_ARRAY_BUFFER, defaultsVbo);
         for (GLuint loc : locations) {
+            const Field& f = kFields[loc];
             glEnableVertexAttribArray(loc);
-            switch (loc) {
-            case 1: glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, normal))); break;
-            case 2: glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, uv))); break;
-            case 3: glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, local))); break;
-            default: glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offsetof(VertexDefaults, color))); break;
-            }
+            glVertexAttribPointer(loc, f.components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(f.offset));
             glVertexAttribDivisor(loc, 1); // one value for the whole draw
         }
     }

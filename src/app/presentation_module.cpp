@@ -23,6 +23,14 @@ namespace app {
 
 namespace {
 
+/// The player left the game or came back: time, routines, tweens and sound stop or go on together.
+void setAway(engine::Engine& e, bool away) {
+    if (e.away() == away) return;
+    e.setAway(away);
+    if (auto* audio = e.system<engine::AudioSystem>()) audio->service().setPaused(away);
+    platform::log::debug(away ? "window: the player left; the game is paused" : "window: the player is back");
+}
+
 using Clock = std::chrono::steady_clock;
 // Taken while the program's statics are set up, just before main().
 const Clock::time_point g_processStart = Clock::now();
@@ -44,7 +52,8 @@ public:
         if (f.quit) return false;
         engine::Input& in = e.input();
         in.setScreenSize(f.windowWidth, f.windowHeight);
-        if (scripted_) return true; // the script holds the pointer and the keys
+        if (scripted_) return true; // the script holds the pointer, the keys and the focus
+        if (f.focus) setAway(e, !*f.focus);
         // The engine's screen has its origin at the bottom left.
         const glm::vec2 at(f.pointerX, static_cast<float>(f.windowHeight) - f.pointerY);
         if (f.pointerPressed && !f.pointerHeld) in.setPointer(true, at, f.pointerIsTouch); // a tap between two frames
@@ -150,6 +159,14 @@ void installPresentation(App& app) {
         window = driver.get();
         app.setFrameDriver(std::move(driver));
     }
+
+    app.scriptSteps().add("focus", {[](const nlohmann::json& st) {
+                                        return st["focus"].is_boolean() ? std::string()
+                                                                        : std::string("\"focus\" takes true or false");
+                                    },
+                                    [](const nlohmann::json& st, ScriptContext& ctx) {
+                                        setAway(ctx.engine(), !st["focus"].get<bool>());
+                                    }});
 
     app.scriptSteps().add(
         "screenshot",

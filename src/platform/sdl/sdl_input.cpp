@@ -91,6 +91,11 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& frame) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
         // A pointer held when the window loses focus would otherwise stay down for good.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release(frame);
+        // Losing focus or being minimised means the player left; either return brings them back.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            frame.focus = false;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            frame.focus = true;
         break;
     default:
         if (onOtherEvent) onOtherEvent(e);

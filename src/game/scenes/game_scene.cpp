@@ -29,6 +29,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/flow/track_progress.h"
 #include "game/run/collectable_item.h"
 #include "game/run/final_patch.h"
 #include "game/run/ground_manager.h"
@@ -36,6 +37,7 @@
 #include "game/run/item.h"
 #include "game/run/level_manager.h"
 #include "game/run/mover_item.h"
+#include "game/run/floating_points.h"
 #include "game/run/player_behavior_controller.h"
 #include "game/run/player_controller.h"
 #include "game/run/thief_ai.h"
@@ -711,7 +713,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
 
     auto& panel = kit::rect(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
     auto& back = panel.gameObject().add<engine::Image>();
-    back.color = {0.07f, 0.08f, 0.13f, 0.82f};
+    back.color = {0.07f, 0.08f, 0.13f, 0.96f}; // nearly opaque: the finish gate must not show through the number
     back.sprite = "RoundedRect";
     back.raycastTarget = false;
 
@@ -733,6 +735,17 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     kit::text(e, "PoorEnd", &panel.gameObject(), {0.0f, 0.5f}, {110, 36}, {200, 50}, "POOR", 32,
             {0.85f, 0.35f, 0.3f, 1});
     kit::text(e, "BlingEnd", &panel.gameObject(), {1.0f, 0.5f}, {-110, 36}, {200, 50}, "BLING", 32, kGold);
+
+    // How far the finish still is: a thin bar under the meter.
+    auto& road = kit::rect(e, "TrackProgress", &canvas, {0.5f, 1.0f}, {0, -352}, {700, 16});
+    kit::image(road, {0.07f, 0.08f, 0.13f, 0.8f}, "RoundedRect");
+    auto& done = kit::rect(e, "", &road.gameObject(), {0.5f, 0.5f}, {0, 0}, {692, 10});
+    auto& doneImage = kit::image(done, {0.98f, 0.96f, 0.9f, 1}, "RoundedRect");
+    doneImage.fillMethod = platform::FillMethod::Horizontal;
+    doneImage.fillAmount = 0.0f;
+    auto& progress = road.gameObject().add<TrackProgress>();
+    progress.player = &meter.gameObject();
+    progress.fill = &doneImage;
 
     meter.gradient = engine::Gradient({{0.0f, {0.9f, 0.22f, 0.2f, 1}},
                                        {0.3f, {1.0f, 0.55f, 0.12f, 1}},
@@ -778,6 +791,7 @@ void buildGame(engine::Engine& e) {
         &touchBurst(e, player, "moneyColletPS", kGold, {0.4f, 1.0f, 0.4f, 0}, platform::SpriteShape::Star);
     meter.moneyLosePS =
         &touchBurst(e, player, "moneyLosePS", {0.45f, 0.4f, 0.35f, 1}, {0.2f, 0.2f, 0.2f, 0}, platform::SpriteShape::SoftDot);
+    meter.floatingPoints = &player.add<FloatingPoints>();
 
     GameObject& cam = e.create("camGame");
     cam.setTag("MainCamera");

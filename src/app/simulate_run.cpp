@@ -8,6 +8,7 @@
 // fills. Which worker plays a run changes nothing: every run starts from a
 // fresh engine, a fresh run state and a seed of its own.
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -197,7 +199,10 @@ Job jobAt(const Options& o, std::int64_t i) {
             o.policies[static_cast<std::size_t>(row % policies)], static_cast<std::int32_t>(run)};
 }
 
-[[noreturn]] void work(const Options& o, Shared& shared, std::int64_t total) {
+[[noreturn]] void work(const Options& o, Shared& shared, std::int64_t total, pid_t parent) {
+    // A worker ends with the bench that started it, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) std::_Exit(1);
     // Workers keep the log quiet but for errors: a warning a run would print a thousand times.
     platform::log::setSink([](platform::log::Level level, std::string_view line) {
         if (level == platform::log::Level::Error) std::fprintf(stderr, "fortune-stride simulate: %.*s\n",
@@ -257,9 +262,10 @@ std::vector<Row> simulate(const Options& o, const Progress& progress) {
     jobs = static_cast<int>(std::min<std::int64_t>(jobs, total));
     std::fflush(nullptr); // a child must not write out the parent's buffered output again
     std::vector<pid_t> workers;
+    const pid_t self = getpid();
     for (int w = 0; w < jobs; ++w) {
         const pid_t pid = fork();
-        if (pid == 0) work(o, *shared, total);
+        if (pid == 0) work(o, *shared, total, self);
         if (pid < 0) {
             shared->failed = 1;
             std::snprintf(shared->message, sizeof shared->message, "cannot start a worker: %s", std::strerror(errno));

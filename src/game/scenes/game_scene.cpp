@@ -334,7 +334,7 @@ GameObject& patchTemplate(engine::Engine& e, const Look& look) {
 struct Slalom {
     float from = 0.4f, to = 14.6f; ///< along the patch
     float pitch = 0.3f;            ///< between two items
-    float side = 0.7f;             ///< how far off the centre line the items sit
+    float side = 0.95f;            ///< how far off the centre line the items sit (near the side lanes)
     float sway = 0;                ///< the whole slalom weaves this far across, over `swayLength`
     float swayLength = 15;
 };
@@ -370,10 +370,10 @@ void sweeper(engine::Engine& e, GameObject& patch, float z, float speed) {
 GameObject& boulevard(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {kRoad, {0.9f, 0.2f, 0.2f, 1}, kWhite});
     int look = 0;
-    slalom(e, p, {.from = 0.3f, .to = 5.1f, .side = 0.75f}, look);
+    slalom(e, p, {.from = 0.3f, .to = 5.1f}, look);
     centreRun(e, p, 5.7f, 4, 0.6f, look);
     sweeper(e, p, 8.3f, 1.4f);
-    slalom(e, p, {.from = 9.0f, .to = 14.7f, .side = 0.75f}, look);
+    slalom(e, p, {.from = 9.0f, .to = 14.7f}, look);
     for (float z : {3.0f, 11.0f}) {
         tree(e, p, {-3.4f, 0, z});
         tree(e, p, {3.4f, 0, z + 3.5f});
@@ -385,9 +385,9 @@ GameObject& boulevard(engine::Engine& e) {
 GameObject& zigzag(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {{0.58f, 0.5f, 0.48f, 1}, {0.2f, 0.35f, 0.85f, 1}, kWhite});
     int look = 1;
-    slalom(e, p, {.from = 0.3f, .to = 6.3f, .side = 0.66f, .sway = 0.55f, .swayLength = 6.0f}, look);
+    slalom(e, p, {.from = 0.3f, .to = 6.3f, .side = 0.75f, .sway = 0.4f, .swayLength = 6.0f}, look);
     movingItem(e, p, {-1.2f, 0, 7.2f}, {1.2f, 0, 7.2f}, 1.3f, Riches::Diamond);
-    slalom(e, p, {.from = 8.1f, .to = 12.9f, .side = 0.66f, .sway = 0.55f, .swayLength = 6.0f}, look);
+    slalom(e, p, {.from = 8.1f, .to = 12.9f, .side = 0.75f, .sway = 0.4f, .swayLength = 6.0f}, look);
     thief(e, p, {0.1f, 0, 13.8f}, {1.35f, 0, 13.8f}, 1.7f);
     centreRun(e, p, 13.8f, 2, 0.6f, look, -0.9f);
     for (float z : {2.0f, 7.0f, 12.0f}) {
@@ -401,11 +401,11 @@ GameObject& zigzag(engine::Engine& e) {
 GameObject& conveyor(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {{0.42f, 0.5f, 0.55f, 1}, {1.0f, 0.7f, 0.1f, 1}, {0.15f, 0.15f, 0.18f, 1}});
     int look = 2;
-    slalom(e, p, {.from = 0.3f, .to = 3.3f, .side = 0.75f}, look);
+    slalom(e, p, {.from = 0.3f, .to = 3.3f}, look);
     movingItem(e, p, {-1.3f, 0, 4.1f}, {1.3f, 0, 4.1f}, 1.2f, Riches::MoneyBag);
-    slalom(e, p, {.from = 4.9f, .to = 7.9f, .side = 0.75f}, look);
+    slalom(e, p, {.from = 4.9f, .to = 7.9f}, look);
     sweeper(e, p, 8.7f, 2.2f);
-    slalom(e, p, {.from = 9.5f, .to = 12.5f, .side = 0.75f}, look);
+    slalom(e, p, {.from = 9.5f, .to = 12.5f}, look);
     movingItem(e, p, {1.3f, 0, 13.3f}, {-1.3f, 0, 13.3f}, 1.6f, Riches::GoldBars);
     centreRun(e, p, 14.0f, 2, 0.6f, look);
     shop(e, p, {-3.8f, 0, 3.5f}, {0.95f, 0.85f, 0.7f, 1}, {0.85f, 0.25f, 0.3f, 1});
@@ -419,7 +419,7 @@ GameObject& gauntlet(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {{0.5f, 0.45f, 0.6f, 1}, kGold, {0.45f, 0.2f, 0.6f, 1}});
     int look = 3;
     centreRun(e, p, 0.4f, 2, 0.6f, look);
-    slalom(e, p, {.from = 1.8f, .to = 14.4f, .side = 0.85f}, look);
+    slalom(e, p, {.from = 1.8f, .to = 14.4f, .side = 1.05f}, look);
     thief(e, p, {0, 0, 13.0f}, {0, 0, 3.0f}, 0.8f);
     goldStatue(e, p, {-3.2f, 0, 4.0f});
     goldStatue(e, p, {3.2f, 0, 11.0f});

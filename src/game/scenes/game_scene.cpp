@@ -55,7 +55,6 @@ using platform::Color;
 
 constexpr float kLane = 1.2f;
 constexpr float kItemScale = 0.6f;
-constexpr float L = -kLane, C = 0.0f, R = kLane;
 
 constexpr Color kGold{1.0f, 0.78f, 0.16f, 1};
 constexpr Color kDeepGold{0.86f, 0.6f, 0.08f, 1};
@@ -420,6 +419,8 @@ GameObject& gauntlet(engine::Engine& e) {
     int look = 3;
     centreRun(e, p, 0.4f, 2, 0.6f, look);
     slalom(e, p, {.from = 1.8f, .to = 14.4f, .side = 1.05f}, look);
+    // Single items on the centre line, between the two sides' lines.
+    for (float z : {4.1f, 6.6f, 9.1f, 11.6f}) centreRun(e, p, z, 1, 0, look);
     thief(e, p, {0, 0, 13.0f}, {0, 0, 3.0f}, 0.8f);
     goldStatue(e, p, {-3.2f, 0, 4.0f});
     goldStatue(e, p, {3.2f, 0, 11.0f});

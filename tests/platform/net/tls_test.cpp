@@ -18,7 +18,6 @@
 
 #include "platform/net/http_client.h"
 #include "run_until_done.h"
-#include "platform/net/tls_trust.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -116,39 +117,35 @@ std::string checkAddress(const std::string& address) {
     return {};
 }
 
-// A picture being decoded off the frame loop; the decoder keeps it alive by its own reference.
-struct Decoding {
-    std::string bytes;
-    ImageHandle image;
-    std::string error;
-    std::atomic<bool> done{false};
-};
-
-// One request, from its start to the moment its download is done.
+// One request. The frame loop sets it up and hands it to the network thread, which alone touches
+// it (and its easy handle and file) until it is over; the download itself is only ever touched by
+// the frame loop.
 struct Transfer {
-    std::shared_ptr<Download> download;
+    std::shared_ptr<Download> download; ///< the frame loop's
+    DownloadTarget target = DownloadTarget::Memory;
     TransferLimits limits;
+    std::filesystem::path temp; ///< the temporary file of a file download
+    bool tempLeft = false;      ///< the frame loop's: the temporary file is still to be renamed or removed
+
+    // The network thread's while the request runs.
     CURL* easy = nullptr; ///< null once the network part has ended
     char errorText[CURL_ERROR_SIZE] = {};
-    std::string body;
-    std::FILE* file = nullptr;  ///< the temporary file of a file download
-    std::filesystem::path temp; ///< still to be renamed into place or removed
-    std::size_t bytes = 0;
-    std::string refusal; ///< why one of our callbacks stopped the transfer
-
-    // The head of the response being read.
-    std::vector<std::string> lengths;
+    std::FILE* file = nullptr; ///< the temporary file of a file download
+    std::string refusal;       ///< why one of our callbacks stopped the transfer
+    std::vector<std::string> lengths; ///< the Content-Length values of the head being read
     std::string encoding;
     bool location = false;
     bool headChecked = false;
 
-    std::shared_ptr<Decoding> decoding;
-    std::thread decoder;
+    std::atomic<std::size_t> bytes{0}; ///< of the body so far
 
-    ~Transfer() {
-        if (file != nullptr) std::fclose(file);
-        if (decoder.joinable()) decoder.join(); // bounded: a picture of at most kMaxImageSide squared
-    }
+    // The outcome, handed over under the client's mutex once `over` is set.
+    bool over = false;
+    bool cancelled = false; ///< the frame loop gave up on it; the network thread has yet to let go
+    long status = 0;
+    std::string error;
+    std::string body;
+    ImageHandle image;
 };
 
 std::string tooLarge(const TransferLimits& limits) {
@@ -340,14 +337,28 @@ struct HttpClient::Impl {
     std::string caFile;
     CURLM* multi = nullptr;        ///< made with the first request
     curl_slist* headers = nullptr; ///< sent with every request
-    std::list<std::unique_ptr<Transfer>> transfers;
+    std::list<std::unique_ptr<Transfer>> transfers; ///< the frame loop's list of every request not yet let go
+    std::thread network;
+
+    // Between the frame loop and the network thread.
+    std::mutex mutex;
+    std::vector<Transfer*> incoming;  ///< to be started
+    std::vector<Transfer*> cancelled; ///< to be stopped
+    bool quit = false;
 
     ~Impl() {
+        if (network.joinable()) {
+            {
+                std::lock_guard lock(mutex);
+                quit = true;
+            }
+            curl_multi_wakeup(multi);
+            network.join(); // it stops within one pass over what has already arrived
+        }
         for (auto& t : transfers) {
-            endNetwork(*t);
+            release(*t);
             removeTemp(*t);
         }
-        transfers.clear(); // joins any picture decoder
         if (multi != nullptr) curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
     }
@@ -358,23 +369,25 @@ struct HttpClient::Impl {
         log::debug("GET ", d.url_, " failed: ", d.error_);
     }
 
+    // A file still open on the network thread goes too; the thread closes it when it lets go.
     static void removeTemp(Transfer& t) {
+        if (!t.tempLeft) return;
+        std::error_code ignored;
+        std::filesystem::remove(t.temp, ignored);
+        t.tempLeft = false;
+    }
+
+    // Ends the library's part of a request at once: no byte more is read and nothing is waited for.
+    void release(Transfer& t) {
+        if (t.easy != nullptr) {
+            curl_multi_remove_handle(multi, t.easy);
+            curl_easy_cleanup(t.easy);
+            t.easy = nullptr;
+        }
         if (t.file != nullptr) {
             std::fclose(t.file);
             t.file = nullptr;
         }
-        if (t.temp.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove(t.temp, ignored);
-        t.temp.clear();
-    }
-
-    // Ends the library's part of a request at once: no byte more is read and nothing is waited for.
-    void endNetwork(Transfer& t) {
-        if (t.easy == nullptr) return;
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
-        t.easy = nullptr;
     }
 
     bool ready(std::string& error) {
@@ -384,9 +397,18 @@ struct HttpClient::Impl {
             headers = curl_slist_append(nullptr, "Accept-Encoding: identity");
             if (headers != nullptr) headers = curl_slist_append(headers, "Connection: close");
         }
-        if (multi != nullptr && headers != nullptr) return true;
-        error = "cannot start the network library: out of memory";
-        return false;
+        if (multi == nullptr || headers == nullptr) {
+            error = "cannot start the network library: out of memory";
+            return false;
+        }
+        if (network.joinable()) return true;
+        try {
+            network = std::thread([this] { run(); });
+        } catch (const std::system_error& e) {
+            error = std::string("cannot start the network thread: ") + e.what();
+            return false;
+        }
+        return true;
     }
 
     std::shared_ptr<Download> start(const std::string& address, DownloadTarget target,
@@ -400,83 +422,115 @@ struct HttpClient::Impl {
         }
         auto t = std::make_unique<Transfer>();
         t->download = download;
+        t->target = target;
         t->limits = limits;
         if (target == DownloadTarget::File) {
             t->temp = temporaryPathFor(destination);
             t->file = std::fopen(t->temp.c_str(), "wb");
             if (t->file == nullptr) {
                 fail(*download, "cannot write " + t->temp.string() + ": " + std::strerror(errno));
-                t->temp.clear();
                 return download;
             }
+            t->tempLeft = true;
         }
         t->easy = curl_easy_init();
         const CURLcode rc = t->easy != nullptr ? configure(*t, address, caFile, headers) : CURLE_OUT_OF_MEMORY;
-        if (rc != CURLE_OK || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-            if (t->easy != nullptr) curl_easy_cleanup(t->easy);
-            t->easy = nullptr;
+        if (rc != CURLE_OK) {
+            release(*t);
             removeTemp(*t);
             fail(*download, std::string("cannot start the request: ") + curl_easy_strerror(rc));
             return download;
         }
+        {
+            std::lock_guard lock(mutex);
+            incoming.push_back(t.get());
+        }
         transfers.push_back(std::move(t));
+        curl_multi_wakeup(multi);
         return download;
     }
 
-    // Applies the end of a request's network part to its download.
-    void finish(Transfer& t, CURLcode rc) {
-        Download& d = *t.download;
-        std::string error = outcome(t, rc, caFile);
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &d.status_);
-        endNetwork(t);
-        d.bytes_ = t.bytes;
-        if (error.empty() && t.file != nullptr) {
-            const bool closed = std::fclose(t.file) == 0;
-            t.file = nullptr;
-            std::error_code ec;
-            if (closed) std::filesystem::rename(t.temp, d.file_, ec);
-            if (!closed || ec) {
-                error = "cannot store " + d.file_.string() + (ec ? ": " + ec.message() : std::string());
-            } else {
-                t.temp.clear(); // moved into place: nothing left to remove
+    // The network thread: moves every request along as its bytes arrive, until the client goes.
+    void run() {
+        for (;;) {
+            std::vector<Transfer*> ended;
+            {
+                std::lock_guard lock(mutex);
+                if (quit) return;
+                for (Transfer* t : incoming) {
+                    if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+                        t->error = "cannot start the request";
+                        ended.push_back(t);
+                    }
+                }
+                incoming.clear();
+                for (Transfer* t : cancelled) {
+                    release(*t);
+                    t->cancelled = false;
+                    t->over = true;
+                }
+                cancelled.clear();
             }
-        }
-        if (!error.empty()) {
-            removeTemp(t);
-            fail(d, std::move(error));
-            return;
-        }
-        if (d.target_ != DownloadTarget::Image) {
-            d.text_ = std::move(t.body);
-            d.done_ = true;
-            return;
-        }
-        t.decoding = std::make_shared<Decoding>();
-        t.decoding->bytes = std::move(t.body);
-        try {
-            t.decoder = std::thread([job = t.decoding] {
-                job->image = decodeImage(job->bytes, job->error);
-                job->bytes = std::string();
-                releaseDecoderThreadState(); // the thread ends here
-                job->done = true;
-            });
-        } catch (const std::system_error& e) {
-            t.decoding.reset();
-            fail(d, std::string("cannot start the picture decoder: ") + e.what());
+            int running = 0;
+            curl_multi_perform(multi, &running); // reads what has arrived, never waits for more
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                conclude(*t, msg->data.result);
+                ended.push_back(t);
+            }
+            {
+                std::lock_guard lock(mutex);
+                for (Transfer* t : ended) {
+                    release(*t);
+                    t->over = true;
+                }
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr); // woken early by the library's timers and by the client
         }
     }
 
-    // Hands a decoded picture to its download, unless that was aborted meanwhile.
-    static void finishDecoding(Transfer& t) {
-        t.decoder.join();
+    // The outcome of a request the library has ended, on the network thread; pictures are decoded here.
+    void conclude(Transfer& t, CURLcode rc) {
+        {
+            std::lock_guard lock(mutex);
+            if (t.cancelled) return;
+        }
+        t.error = outcome(t, rc, caFile);
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+        if (t.file != nullptr) {
+            if (std::fclose(t.file) != 0 && t.error.empty()) t.error = "cannot store " + t.temp.string();
+            t.file = nullptr;
+        }
+        if (t.error.empty() && t.target == DownloadTarget::Image) {
+            t.image = decodeImage(t.body, t.error);
+            t.body = std::string();
+        }
+    }
+
+    // Hands what the network thread found to the download, on the frame loop.
+    static void finish(Transfer& t) {
         Download& d = *t.download;
-        const std::shared_ptr<Decoding> job = std::move(t.decoding);
-        if (d.done_) return;
-        if (!job->image) {
-            fail(d, job->error);
+        d.status_ = t.status;
+        d.bytes_ = t.bytes;
+        if (t.error.empty() && t.target == DownloadTarget::File) {
+            std::error_code ec;
+            std::filesystem::rename(t.temp, d.file_, ec);
+            if (ec) {
+                t.error = "cannot store " + d.file_.string() + ": " + ec.message();
+            } else {
+                t.tempLeft = false; // moved into place: nothing left to remove
+            }
+        }
+        if (!t.error.empty()) {
+            removeTemp(t);
+            fail(d, std::move(t.error));
             return;
         }
-        d.image_ = job->image;
+        d.text_ = std::move(t.body);
+        d.image_ = std::move(t.image);
         d.done_ = true;
     }
 };
@@ -505,32 +559,39 @@ std::shared_ptr<Download> HttpClient::getImage(const std::string& url, const Tra
 void HttpClient::poll() {
     Impl& m = *impl_;
     if (m.transfers.empty()) return;
-    int running = 0;
-    curl_multi_perform(m.multi, &running); // reads what has arrived, never waits for more
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m.multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-        m.finish(*t, msg->data.result);
-    }
+    std::lock_guard lock(m.mutex); // never held by the network thread across a wait or a read
     for (auto it = m.transfers.begin(); it != m.transfers.end();) {
         Transfer& t = **it;
-        if (t.easy != nullptr && !t.download->done_) t.download->bytes_ = t.bytes;
-        if (t.decoding && t.decoding->done) Impl::finishDecoding(t);
-        const bool over = t.easy == nullptr && !t.decoding;
-        it = over ? m.transfers.erase(it) : std::next(it);
+        if (!t.over) {
+            if (!t.download->done_) t.download->bytes_ = t.bytes;
+            ++it;
+            continue;
+        }
+        if (t.cancelled) { // over before the network thread saw the abort; it still holds it
+            ++it;
+            continue;
+        }
+        if (!t.download->done_) Impl::finish(t);
+        it = m.transfers.erase(it);
     }
 }
 
 void HttpClient::abort(const std::shared_ptr<Download>& download) {
     if (download->done_) return;
-    for (auto& t : impl_->transfers) {
+    Impl& m = *impl_;
+    for (auto& t : m.transfers) {
         if (t->download != download) continue;
-        impl_->endNetwork(*t);
+        {
+            std::lock_guard lock(m.mutex);
+            if (!t->over) {
+                t->cancelled = true;
+                m.cancelled.push_back(t.get());
+            }
+        }
         Impl::removeTemp(*t);
-        Impl::fail(*download, "aborted"); // a picture still being decoded is dropped when it is ready
+        Impl::fail(*download, "aborted");
     }
+    curl_multi_wakeup(m.multi);
 }
 
 std::size_t HttpClient::active() const {

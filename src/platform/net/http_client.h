@@ -1,13 +1,14 @@
 #pragma once
-// HTTP GET through libcurl's multi interface. poll(), called once a frame,
-// moves every request along by what has already arrived and never blocks, so
-// a slow, dead or hostile server costs a frame nothing; name lookups run on
-// libcurl's own resolver threads. Only http and https are spoken (redirects
-// too, up to five), TLS certificates and host names are always verified, and
-// every request has connect and total timeouts and a size cap.
+// HTTP GET through libcurl's multi interface, driven by one network thread of
+// the client's own (started with the first request); name lookups run on
+// libcurl's resolver threads. poll(), called once a frame, only hands over the
+// requests that ended and never blocks, so a slow, dead or hostile server
+// costs a frame nothing. Only http and https are spoken (redirects too, up to
+// five), TLS certificates and host names are always verified, and every
+// request has connect and total timeouts and a size cap.
 //
-// Bodies go into memory, into a file, or through the picture decoder (on a
-// thread of its own). A file download writes to a temporary file beside its
+// Bodies go into memory, into a file, or through the picture decoder (on the
+// network thread). A file download writes to a temporary file beside its
 // destination ("<name>.part-<process>-<n>") and renames it into place only
 // when the body is complete, so a failed or aborted download never leaves a
 // partial file, and two downloads to one path never mix: the one that
@@ -42,7 +43,7 @@ public:
     /// Trusts only the authorities in `caFile` (PEM) for https, whatever FS_CA_FILE says.
     explicit HttpClient(const std::filesystem::path& caFile);
     /// Aborts whatever is still running (temporary files are removed); never waits for a server
-    /// or a name lookup, only for a picture being decoded.
+    /// or a name lookup, only for the network thread to finish its current pass (or picture).
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -55,7 +56,7 @@ public:
     /// Starts a GET of a PNG or JPEG picture, decoded off the main thread into RGBA pixels.
     std::shared_ptr<Download> getImage(const std::string& url, const TransferLimits& limits = TransferLimits::image());
 
-    /// Moves every request along and finishes those that ended. Call once a frame; never blocks.
+    /// Finishes the requests that ended. Call once a frame; never blocks.
     void poll();
     /// Ends a request now with the error "aborted" (a file download leaves no file behind).
     void abort(const std::shared_ptr<Download>& download);

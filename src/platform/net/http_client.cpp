@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -134,8 +135,10 @@ struct Transfer {
     std::string refusal;       ///< why one of our callbacks stopped the transfer
     std::vector<std::string> lengths; ///< the Content-Length values of the head being read
     std::string encoding;
+    bool chunked = false;
     bool location = false;
     bool headChecked = false;
+    bool closeNotified = false; ///< the server ended its TLS stream properly
 
     std::atomic<std::size_t> bytes{0}; ///< of the body so far
 
@@ -160,8 +163,10 @@ std::size_t onHeader(char* data, std::size_t, std::size_t size, void* user) {
     if (line.substr(0, 5) == "HTTP/") { // a new response: an interim one, a redirect's or the final one
         t.lengths.clear();
         t.encoding.clear();
+        t.chunked = false;
         t.location = false;
         t.headChecked = false;
+        t.closeNotified = false;
         return size;
     }
     if (!line.empty()) {
@@ -175,6 +180,9 @@ std::size_t onHeader(char* data, std::size_t, std::size_t size, void* user) {
                 t.lengths.emplace_back(trim(value.substr(0, comma)));
                 value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
             }
+        } else if (equalsNoCase(name, "Transfer-Encoding")) {
+            // Chunked framing only when chunked is the last coding; otherwise the close ends the body.
+            t.chunked = value.size() >= 7 && equalsNoCase(value.substr(value.size() - 7), "chunked");
         } else if (equalsNoCase(name, "Content-Encoding")) {
             t.encoding = value;
         } else if (equalsNoCase(name, "Location")) {
@@ -225,6 +233,35 @@ std::size_t onBody(char* data, std::size_t, std::size_t size, void* user) {
     return size;
 }
 
+// Where a TLS connection finds the request it carries.
+int transferIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+void onTlsEvent(const SSL* ssl, int where, int value) {
+    if ((where & SSL_CB_READ_ALERT) != SSL_CB_READ_ALERT || (value & 0xff) != SSL_AD_CLOSE_NOTIFY) return;
+    auto* t = static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), transferIndex()));
+    if (t != nullptr) t->closeNotified = true;
+}
+
+// Watches each TLS connection for the server's close_notify: see untilCloseCut(). The connection
+// points at its request, so it must never outlive it (CURLOPT_FORBID_REUSE).
+CURLcode onTlsContext(CURL*, void* context, void* user) {
+    auto* ctx = static_cast<SSL_CTX*>(context);
+    SSL_CTX_set_ex_data(ctx, transferIndex(), user);
+    SSL_CTX_set_info_callback(ctx, &onTlsEvent);
+    return CURLE_OK;
+}
+
+// A body that runs until the connection closes is complete only if the close was the server's
+// own: over TLS, its close_notify. A stream that ends without one may have been cut by anyone on
+// the way, and this library takes such an end as a clean one.
+bool untilCloseCut(const Transfer& t, long status, const AddressParts& where) {
+    const bool untilClose = t.lengths.empty() && !t.chunked && status != 204 && status != 304;
+    return untilClose && where.scheme == "https" && !t.closeNotified;
+}
+
 // The limits and rules every request keeps, whatever it fetches.
 CURLcode configure(Transfer& t, const std::string& address, const std::string& caFile, curl_slist* headers) {
     CURL* e = t.easy;
@@ -248,8 +285,11 @@ CURLcode configure(Transfer& t, const std::string& address, const std::string& c
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_CAINFO, caFile.c_str());
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr)); // that file and nothing else
+    set(CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+    set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&t));
     set(CURLOPT_PROXY, ""); // straight to the server, whatever proxy the environment names
     set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_FORBID_REUSE, 1L); // a connection lives and dies with its request (see onTlsContext)
     set(CURLOPT_USERAGENT, "fortune-stride");
     set(CURLOPT_HTTPHEADER, headers);
     set(CURLOPT_HEADERFUNCTION, &onHeader);
@@ -271,7 +311,11 @@ std::string outcome(Transfer& t, CURLcode rc, const std::string& caFile) {
     const std::string detail = log::printable(t.errorText[0] != '\0' ? t.errorText : curl_easy_strerror(rc));
     switch (rc) {
     case CURLE_OK:
-        return isRedirect(status) ? "HTTP " + std::to_string(status) + " redirect without a Location" : std::string();
+        if (isRedirect(status)) return "HTTP " + std::to_string(status) + " redirect without a Location";
+        if (untilCloseCut(t, status, parts)) {
+            return "the connection closed before the body was complete (the TLS stream ended without close_notify)";
+        }
+        return {};
     case CURLE_FILESIZE_EXCEEDED: return tooLarge(t.limits);
     case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t elapsed = 0; // microseconds
@@ -298,6 +342,7 @@ std::string outcome(Transfer& t, CURLcode rc, const std::string& caFile) {
                     : "certificate not valid for " + parts.host) +
                " (" + detail + ")";
     case CURLE_WEIRD_SERVER_REPLY: return "not an HTTP response (" + detail + ")";
+    case CURLE_RECV_ERROR: return "cannot read the response (" + detail + ")";
     case CURLE_SSL_CACERT_BADFILE: return "cannot read the trusted certificates in " + caFile;
     default: return detail;
     }

@@ -169,6 +169,7 @@ std::size_t onHeader(char* data, std::size_t, std::size_t size, void* user) {
         t.closeNotified = false;
         return size;
     }
+    if (t.headChecked) return size; // a trailer line, or the end of the trailers
     if (!line.empty()) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return size;
@@ -190,7 +191,6 @@ std::size_t onHeader(char* data, std::size_t, std::size_t size, void* user) {
         }
         return size;
     }
-    if (t.headChecked) return size;
     t.headChecked = true;
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -384,6 +384,7 @@ struct HttpClient::Impl {
     curl_slist* headers = nullptr; ///< sent with every request
     std::list<std::unique_ptr<Transfer>> transfers; ///< the frame loop's list of every request not yet let go
     std::thread network;
+    bool decodedPictures = false; ///< the network thread's: the picture library keeps state on it
 
     // Between the frame loop and the network thread.
     std::mutex mutex;
@@ -501,7 +502,7 @@ struct HttpClient::Impl {
             std::vector<Transfer*> ended;
             {
                 std::lock_guard lock(mutex);
-                if (quit) return;
+                if (quit) break;
                 for (Transfer* t : incoming) {
                     if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
                         t->error = "cannot start the request";
@@ -535,6 +536,7 @@ struct HttpClient::Impl {
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr); // woken early by the library's timers and by the client
         }
+        if (decodedPictures) releaseDecoderThreadState();
     }
 
     // The outcome of a request the library has ended, on the network thread; pictures are decoded here.
@@ -551,6 +553,7 @@ struct HttpClient::Impl {
         }
         if (t.error.empty() && t.target == DownloadTarget::Image) {
             t.image = decodeImage(t.body, t.error);
+            decodedPictures = true;
             t.body = std::string();
         }
     }

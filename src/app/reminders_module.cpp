@@ -1,10 +1,14 @@
 #include "app/reminders_module.h"
 
+#include <atomic>
 #include <memory>
 
 #include "app/app.h"
 #include "game/services/notifications_system.h"
+#include "platform/app_info.h"
 #include "platform/log.h"
+#include "platform/notify/desktop_notifier.h"
+#include "platform/sdl/raise_window.h"
 
 namespace app {
 
@@ -32,6 +36,21 @@ json remindersJson(const notify::LocalNotifications& service) {
     return {{"scheduled", scheduled}, {"shown", shown}, {"openedFrom", opened ? json(opened->data) : json(nullptr)}};
 }
 
+// A click on a reminder this game put on the desktop is heard on the notifier's
+// thread; the window is raised in the next frame, on the main thread.
+class RaiseOnClick final : public engine::System {
+public:
+    explicit RaiseOnClick(std::shared_ptr<std::atomic<bool>> clicked) : clicked_(std::move(clicked)) {}
+    void preUpdate() override { check(); }
+    void suspendedFrame(float) override { check(); }
+
+private:
+    void check() {
+        if (clicked_->exchange(false)) platform::sdl::raiseGameWindow();
+    }
+    std::shared_ptr<std::atomic<bool>> clicked_;
+};
+
 } // namespace
 
 void installReminders(App& app) {
@@ -47,6 +66,13 @@ void installReminders(App& app) {
     }
     if (app.options().openedFromNotification) service->openFrom(*app.options().openedFromNotification);
 
+    // Headless runs never touch D-Bus: due reminders are only recorded as shown.
+    if (!app.options().headless) {
+        auto clicked = std::make_shared<std::atomic<bool>>(false);
+        service->setDeliverer(std::make_shared<notify::DesktopNotifier>(
+            platform::kAppDisplayName, [clicked](int) { clicked->store(true); }));
+        app.engine().addSystem<RaiseOnClick>(clicked);
+    }
     app.engine().addSystem<NotificationsSystem>(app.engine(), service);
     app.addDumpSection("reminders", [service] { return remindersJson(*service); });
 }

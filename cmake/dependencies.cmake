@@ -11,6 +11,8 @@ find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# Reminders reach the desktop through the freedesktop notifications service on the session D-Bus.
+pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
 # Mbed TLS ships no CMake or pkg-config files on Debian.
 find_path(MBEDTLS_INCLUDE_DIR mbedtls/ssl.h REQUIRED)
 find_library(MBEDTLS_LIBRARY mbedtls REQUIRED)

@@ -16,6 +16,8 @@ void buildSandbox(engine::Engine& e);
 
 /// The ad object (facade, ads wrapper, settings downloader, music) and the analytics sign-in, for the first scene.
 engine::GameObject& buildAdObject(engine::Engine& e);
+/// The reminder checker with its scheduler (kept across loads) and the Demo receiver, for the first scene.
+engine::GameObject& buildNotificationObject(engine::Engine& e);
 void buildTweenTest(engine::Engine& e);
 void buildGame(engine::Engine& e);
 void buildHomeScreen(engine::Engine& e);

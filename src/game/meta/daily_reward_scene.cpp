@@ -68,7 +68,7 @@ void DailyRewardScene::onClamButtonClick() {
         if (rewardImage) rewardImage->setActive(false);
         PlayerData::Coins(PlayerData::Coins() + reward);
         if (rvtxt) rvtxt->gameObject().setActive(true);
-        for (int id : {5, 6, 7, 8}) timedRewards::cancelReminder(id);
+        timedRewards::cancelReminders(reminderSlots::daily()); // ids 5..8
         invoke(&DailyRewardScene::SecheualRV, 0.1f);
         return;
     }
@@ -86,14 +86,5 @@ void DailyRewardScene::LogEvent(const std::string& eventLog) { timedRewards::log
 
 void DailyRewardScene::SecheualRV() {
     flow::withAds("RequestForReview", [](auto& ads) { ads.RequestForReview(); });
-    const std::string text = "🎁 Your reward is available get it now\nCollect Now";
-    struct Slot {
-        int delay;
-        int badge;
-        const char* data;
-        int id;
-    };
-    for (const Slot& s : {Slot{4, 1, "DailyReward_4H", 5}, Slot{8, 2, "DailyReward_8H", 6},
-                          Slot{12, 3, "DailyReward_12H", 7}, Slot{16, 4, "DailyReward_16H", 8}})
-        timedRewards::scheduleReminder(text, s.badge, s.delay, s.data, s.id, timedRewards::Unit::Hours);
+    timedRewards::scheduleReminders(reminderSlots::daily());
 }

@@ -62,7 +62,7 @@ void SpinScene::OnSpinButtonCLick() {
     if (PlayerData::Spins() >= 1) {
         if (spinWheel) spinWheel->Spin();
         if (PlayerData::Spins() <= 0) {
-            for (int id : {9, 10, 11, 12}) timedRewards::cancelReminder(id);
+            timedRewards::cancelReminders(reminderSlots::spin()); // ids 9..12
             invoke(&SpinScene::SecheualRV, 0.1f);
         }
         return;
@@ -90,13 +90,5 @@ void SpinScene::LogEvent(const std::string& eventLog) { timedRewards::logTrimmed
 
 void SpinScene::SecheualRV() {
     flow::withAds("RequestForReview", [](auto& ads) { ads.RequestForReview(); });
-    const std::string text = "🎁 Get exciting prizes\nSpin Now";
-    struct Slot {
-        int delay;
-        const char* data;
-        int id;
-    };
-    for (const Slot& s : {Slot{30, "SpinReward_30m", 9}, Slot{59, "SpinReward_59m", 10}, Slot{90, "SpinReward_90m", 11},
-                          Slot{119, "SpinReward_119m", 12}})
-        timedRewards::scheduleReminder(text, 1, s.delay, s.data, s.id, timedRewards::Unit::Min);
+    timedRewards::scheduleReminders(reminderSlots::spin());
 }

@@ -3,15 +3,25 @@
 #include "game/core/player_data.h"
 #include "game/core/time_manager.h"
 #include "game/services/analytics_sign_in_handler.h"
+#include "game/services/notification_recive_checking.h"
+#include "platform/app_info.h"
 #include "platform/log.h"
 
 namespace timedRewards {
 
-void cancelReminder(int id) { platform::log::debug("reminder ", id, " cancelled"); }
+void cancelReminders(std::span<const ReminderSlot> slots) {
+    NotificationReciveChecking* checker = NotificationReciveChecking::Instance().get();
+    if (!checker) return;
+    for (const ReminderSlot& s : slots) checker->RemoveNotification(s.id);
+}
 
-void scheduleReminder(const std::string& text, int badge, int delay, const std::string& data, int id, Unit unit) {
-    platform::log::debug("reminder ", id, " (", data, ", badge ", badge, ") in ", delay,
-                         unit == Unit::Hours ? " h: " : " min: ", text);
+void scheduleReminders(std::span<const ReminderSlot> slots) {
+    NotificationReciveChecking* checker = NotificationReciveChecking::Instance().get();
+    if (!checker || !checker->NotificationSchedule) return;
+    // A failure of the service ends the batch there, leaving the later reminders unscheduled.
+    for (const ReminderSlot& s : slots)
+        checker->NotificationSchedule->ScheduleNotification(platform::kAppDisplayName, s.text, s.badge, s.delay, s.data,
+                                                            s.id, s.unit);
 }
 
 void logTrimmed(std::string_view eventLog) {

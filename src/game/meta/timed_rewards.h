@@ -2,21 +2,22 @@
 // What the two timed-reward screens (the spin wheel, the daily reward) share:
 // the reminders they set when a reward is spent, their screen-start event, and
 // the first-child label lookups their scenes are built for.
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/object.h"
 #include "engine/ui/text_label.h"
+#include "game/services/reminder_slots.h"
 
 namespace timedRewards {
 
-/// The unit of a reminder's delay.
-enum class Unit { Hours, Min };
-
-/// Cancels the reminder with this id (harmless when there is none).
-void cancelReminder(int id);
-/// Schedules a reminder titled with the game's name, `delay` units from now.
-void scheduleReminder(const std::string& text, int badge, int delay, const std::string& data, int id, Unit unit);
+// Both go through NotificationReciveChecking::Instance() and do nothing while
+// no reminder object is loaded (a screen opened on its own, in a test).
+/// Cancels the reminders of these slots (harmless for ids with none).
+void cancelReminders(std::span<const ReminderSlot> slots);
+/// Schedules the reminders of these slots, titled with the game's name, in order.
+void scheduleReminders(std::span<const ReminderSlot> slots);
 
 /// Logs a screen's start event, trimmed of surrounding white space, when analytics is up.
 void logTrimmed(std::string_view eventLog);

@@ -16,31 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-struct Road : testing_support::ScriptRun {
-    const json& at(const std::string& label) const {
-        for (const json& d : dumps) {
-            if (d["label"] == label) return d;
-        }
-        static const json none = json::object();
-        ADD_FAILURE() << "no dump \"" << label << "\"\n" << errors;
-        return none;
-    }
-};
+using Road = testing_support::ScriptRun;
+using namespace testing_support::dumps;
 
-std::string text(const json& dump, const std::string& name) {
-    const json& objects = dump["objects"];
-    if (!objects.contains(name)) return "<hidden>";
-    const json& o = objects[name].is_array() ? objects[name][0] : objects[name];
-    return o.value("text", "");
-}
-bool shown(const json& dump, const std::string& name) { return dump["objects"].contains(name); }
-int pref(const json& dump, const std::string& key) { return dump["prefs"].value(key, -999); }
-bool logged(const json& dump, const std::string& event) {
-    for (const json& e : dump["analytics"]) {
-        if (e == event) return true;
-    }
-    return false;
-}
 /// The screens' own reminders (ids from 5; every start sets the coin ones, 0..4).
 std::vector<json> screenReminders(const json& dump) {
     std::vector<json> out;
@@ -51,18 +29,20 @@ std::vector<json> screenReminders(const json& dump) {
 }
 std::vector<int> ids(const std::vector<json>& reminders) {
     std::vector<int> out;
-    for (const json& r : reminders) out.push_back(r["id"]);
+    for (const json& r : reminders)
+        out.push_back(r["id"]);
     return out;
 }
 
 class TimedRewardsRoadTest : public ::testing::Test {
-protected:
+  protected:
     TimedRewardsRoadTest() {
         for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL"})
             setenv(key, "http://127.0.0.1:1/none", 1);
     }
     ~TimedRewardsRoadTest() override {
-        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL"}) unsetenv(key);
+        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL"})
+            unsetenv(key);
     }
 
     Road play(const std::string& script, const char* seed = "11") {
@@ -79,7 +59,8 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheWheelSpinsFiveTimesPaysEachStopRunsOutCo
     const std::string script = R"([
         {"clock": "2027-03-07T10:00:00"}, {"wait": 5.2},
         {"click": "PlaySpinButtonClick"}, {"wait": 1.1}, {"dump": "spin"},
-        )" + spinAndWait() + R"(, {"dump": "one"}, )" + spinAndWait() + "," + spinAndWait() + "," + spinAndWait() +
+        )" + spinAndWait() + R"(, {"dump": "one"}, )" +
+                               spinAndWait() + "," + spinAndWait() + "," + spinAndWait() +
                                R"(,
         {"click": "OnSpinButtonCLick"}, {"wait": 0.2}, {"dump": "last"},
         {"clock": "+1s"}, {"wait": 4.1}, {"dump": "out"},
@@ -100,7 +81,8 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheWheelSpinsFiveTimesPaysEachStopRunsOutCo
     EXPECT_GT(pref(one, "coins"), 0);
     EXPECT_EQ(text(one, "coinTxt"), formatGrouped(pref(one, "coins")));
     // The wheel rests with a sector under the pointer, and that sector's prize is what was paid.
-    const int angle = one["objects"]["spinWheel"].contains("rot") ? one["objects"]["spinWheel"]["rot"][2].get<double>() : 0;
+    const int angle =
+        one["objects"]["spinWheel"].contains("rot") ? one["objects"]["spinWheel"]["rot"][2].get<double>() : 0;
     ASSERT_EQ(angle % 45, 0);
     EXPECT_EQ(std::to_string(pref(one, "coins")), one["objects"]["prizeTxt"][angle / 45]["text"]);
 

@@ -24,7 +24,9 @@ void DailyRewardScene::onEnable() {
     addHapics();
 }
 
-void DailyRewardScene::addHapics() { haptics = &getOrAddHaptics(gameObject()); }
+void DailyRewardScene::addHapics() {
+    haptics = &getOrAddHaptics(gameObject());
+}
 
 void DailyRewardScene::start() {
     reward = std::clamp<std::int32_t>(GameManager::currentReward, 50, 5000);
@@ -47,9 +49,11 @@ void DailyRewardScene::ApplyUi() {
     const std::string text =
         TimeManager::GetTimeDifrance(canGiveReward, totalReward, GameConstants::DailyRewardTimeKey, 240);
     // One reward waits at most, however many waits went by.
-    if (canGiveReward && totalReward >= 1) PlayerData::AvilableDailyReward(std::clamp<std::int32_t>(totalReward, 0, 1));
+    if (canGiveReward && totalReward >= 1)
+        PlayerData::AvilableDailyReward(std::clamp<std::int32_t>(totalReward, 0, 1));
     if (coinTxt) coinTxt->text = formatGrouped(PlayerData::Coins());
-    engine::TextLabel* button = claimButton ? timedRewards::firstChildLabel(&claimButton->gameObject()) : nullptr;
+    engine::TextLabel* button =
+        claimButton ? timedRewards::firstChildLabel(&claimButton->gameObject()) : nullptr;
     if (PlayerData::AvilableDailyReward() >= 1) {
         if (button) button->text = "CLAIM";
         return;
@@ -57,7 +61,8 @@ void DailyRewardScene::ApplyUi() {
     if (button) button->text = text;
     // Kept current while the panel is hidden too, so it opens with the right time.
     engine::GameObject* panelBody = InsuficientPanel ? InsuficientPanel->child(0) : nullptr;
-    if (auto* label = timedRewards::firstChildLabel(panelBody)) label->text = "Next Reward Available In " + text;
+    if (auto* label = timedRewards::firstChildLabel(panelBody))
+        label->text = "Next Reward Available In " + text;
 }
 
 void DailyRewardScene::onClamButtonClick() {
@@ -82,7 +87,9 @@ void DailyRewardScene::OnBackButtonClick() {
     engine().loadScene("HomeScreen");
 }
 
-void DailyRewardScene::LogEvent(const std::string& eventLog) { timedRewards::logTrimmed(eventLog); }
+void DailyRewardScene::LogEvent(const std::string& eventLog) {
+    timedRewards::logTrimmed(eventLog);
+}
 
 void DailyRewardScene::SecheualRV() {
     flow::withAds("RequestForReview", [](auto& ads) { ads.RequestForReview(); });

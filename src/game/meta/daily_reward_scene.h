@@ -18,12 +18,13 @@
 #include "game/core/haptics.h"
 
 class DailyRewardScene : public engine::Component {
-public:
-    engine::Ref<engine::ParticleEffect> ps;       ///< played on a claim
-    engine::Ref<engine::GameObject> rewardImage;  ///< hidden on a claim
-    engine::Ref<engine::TextLabel> rvtxt;         ///< the reward amount; its object is shown on a claim
-    engine::Ref<engine::GameObject> InsuficientPanel; ///< "next reward in"; the first child of its first child carries the text
-    engine::Ref<engine::Button> claimButton;      ///< its object's first child carries the label
+  public:
+    engine::Ref<engine::ParticleEffect> ps;      ///< played on a claim
+    engine::Ref<engine::GameObject> rewardImage; ///< hidden on a claim
+    engine::Ref<engine::TextLabel> rvtxt;        ///< the reward amount; its object is shown on a claim
+    engine::Ref<engine::GameObject>
+        InsuficientPanel; ///< "next reward in"; the first child of its first child carries the text
+    engine::Ref<engine::Button> claimButton; ///< its object's first child carries the label
     engine::Ref<engine::TextLabel> coinTxt;
 
     /// The claim button: pays a waiting reward, else shows the panel.
@@ -37,7 +38,7 @@ public:
     /// The amount a claim pays during this visit.
     std::int32_t rewardAmount() const { return reward; }
 
-private:
+  private:
     void addHapics();
     engine::Routine DailyCheker();
     void ApplyUi();

@@ -44,14 +44,17 @@ engine::Routine SpinScene::SpinCheker() {
 void SpinScene::ApplyUi() {
     bool canGiveReward = false;
     std::int32_t totalReward = 0;
-    const std::string text = TimeManager::GetTimeDifrance(canGiveReward, totalReward, GameConstants::spinTimeKey, 5);
+    const std::string text =
+        TimeManager::GetTimeDifrance(canGiveReward, totalReward, GameConstants::spinTimeKey, 5);
     if (canGiveReward && totalReward >= 1) {
         const std::int64_t granted = std::int64_t{PlayerData::Spins()} + totalReward;
-        PlayerData::Spins(static_cast<std::int32_t>(std::clamp<std::int64_t>(granted, 0, GameConstants::totalSpins)));
+        PlayerData::Spins(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(granted, 0, GameConstants::totalSpins)));
     }
     const std::int32_t spins = PlayerData::Spins();
     if (auto* label = timedRewards::firstChildLabel(spinsParent.get())) label->text = std::to_string(spins);
-    if (auto* label = timedRewards::firstChildLabel(coinsParent.get())) label->text = formatGrouped(PlayerData::Coins());
+    if (auto* label = timedRewards::firstChildLabel(coinsParent.get()))
+        label->text = formatGrouped(PlayerData::Coins());
     if (spinButton) {
         if (auto* label = timedRewards::firstChildLabel(&spinButton->gameObject()))
             label->text = spins >= 1 ? std::to_string(spins) : text;
@@ -70,7 +73,8 @@ void SpinScene::OnSpinButtonCLick() {
     if (!InsuficientPanel) return;
     const bool video = isRvAvialable();
     if (InsuficientPanel->text)
-        InsuficientPanel->text->text = video ? "Insufficient spins,\nwatch video ad to get a spin" : "Insufficient spins";
+        InsuficientPanel->text->text =
+            video ? "Insufficient spins,\nwatch video ad to get a spin" : "Insufficient spins";
     if (InsuficientPanel->watchVideoButton) InsuficientPanel->watchVideoButton->gameObject().setActive(video);
     InsuficientPanel->gameObject().setActive(true);
 }
@@ -84,9 +88,13 @@ void SpinScene::OnBackButtonClick() {
     engine().loadScene("HomeScreen");
 }
 
-bool SpinScene::isRvAvialable() const { return flow::rewardedVideoReady(); }
+bool SpinScene::isRvAvialable() const {
+    return flow::rewardedVideoReady();
+}
 
-void SpinScene::LogEvent(const std::string& eventLog) { timedRewards::logTrimmed(eventLog); }
+void SpinScene::LogEvent(const std::string& eventLog) {
+    timedRewards::logTrimmed(eventLog);
+}
 
 void SpinScene::SecheualRV() {
     flow::withAds("RequestForReview", [](auto& ads) { ads.RequestForReview(); });

@@ -18,18 +18,18 @@
 
 /// The panel shown when a spin is asked for with none left; it only holds references.
 class InsuficientSpinsUiPanel : public engine::Component {
-public:
+  public:
     engine::Ref<engine::TextLabel> text;          ///< the panel's message
     engine::Ref<engine::Button> closeButton;      ///< hides the panel
     engine::Ref<engine::Button> watchVideoButton; ///< a spin for a rewarded video, shown when one is ready
 };
 
 class SpinScene : public engine::Component {
-public:
+  public:
     engine::Ref<SpinWheel> spinWheel;
-    engine::Ref<engine::Button> spinButton;            ///< its object's first child carries the label
-    engine::Ref<engine::GameObject> spinsParent;       ///< its first child carries the spins label
-    engine::Ref<engine::GameObject> coinsParent;       ///< its first child carries the coins label
+    engine::Ref<engine::Button> spinButton;      ///< its object's first child carries the label
+    engine::Ref<engine::GameObject> spinsParent; ///< its first child carries the spins label
+    engine::Ref<engine::GameObject> coinsParent; ///< its first child carries the coins label
     engine::Ref<InsuficientSpinsUiPanel> InsuficientPanel;
 
     /// The spin button: a turn while spins are left, else the panel.
@@ -42,7 +42,7 @@ public:
     void onEnable() override;
     void start() override;
 
-private:
+  private:
     engine::Routine SpinCheker();
     void ApplyUi();
     void LogEvent(const std::string& eventLog);

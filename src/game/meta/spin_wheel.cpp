@@ -13,8 +13,10 @@ namespace {
 
 // The celebration's size follows the prize: every effect in it, hidden ones too.
 void setFirstBursts(engine::GameObject& o, int count) {
-    if (auto* fx = o.get<engine::ParticleEffect>(); fx && !fx->bursts.empty()) fx->bursts.front().count = count;
-    for (std::size_t i = 0; i < o.childCount(); ++i) setFirstBursts(*o.child(i), count);
+    if (auto* fx = o.get<engine::ParticleEffect>(); fx && !fx->bursts.empty())
+        fx->bursts.front().count = count;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        setFirstBursts(*o.child(i), count);
 }
 
 } // namespace
@@ -23,7 +25,8 @@ void SpinWheel::start() {
     const auto n = static_cast<std::int32_t>(prize.size());
     for (std::int32_t i = 0; i < n; ++i) {
         engine::GameObject* holder = textsParent ? textsParent->child(static_cast<std::size_t>(i)) : nullptr;
-        if (auto* label = holder ? holder->get<engine::TextLabel>() : nullptr) label->text = std::to_string(prize[i]);
+        if (auto* label = holder ? holder->get<engine::TextLabel>() : nullptr)
+            label->text = std::to_string(prize[i]);
     }
     spinning = false;
     // Whole degrees, as the wheel's art divides them (7 sectors: 51, not 51.43).
@@ -57,14 +60,16 @@ engine::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
     maxAngle -= startAngle; // the turn ends at the same absolute angle, wherever it starts
     const int animationCurveNumber =
         animationCurves.empty() ? -1 : engine().random().range(0, static_cast<int>(animationCurves.size()));
-    const engine::TweenType curve =
-        animationCurveNumber < 0 ? engine::TweenType::Linear : animationCurves[static_cast<std::size_t>(animationCurveNumber)];
+    const engine::TweenType curve = animationCurveNumber < 0
+                                        ? engine::TweenType::Linear
+                                        : animationCurves[static_cast<std::size_t>(animationCurveNumber)];
     const std::int32_t price = prize[static_cast<std::size_t>(itemNumber)];
 
     if (particle_System) setFirstBursts(particle_System->gameObject(), (price / 10) * 4);
 
     while (timer < time) {
-        transform().setLocalEulerAngles({0.0f, 0.0f, startAngle + maxAngle * engine::ease(curve, timer / time)});
+        transform().setLocalEulerAngles(
+            {0.0f, 0.0f, startAngle + maxAngle * engine::ease(curve, timer / time)});
         timer += engine().time().deltaTime;
         co_await engine::nextFrame();
     }

@@ -18,10 +18,10 @@
 #include "engine/tween/tween_type.h"
 
 class SpinWheel : public engine::Component {
-public:
-    std::vector<std::int32_t> prize;               ///< coins of each sector, in sector order
-    std::vector<engine::TweenType> animationCurves; ///< candidate easings of a turn (0 to 1 over 0..1)
-    engine::Ref<engine::GameObject> textsParent;    ///< child i carries the label of sector i
+  public:
+    std::vector<std::int32_t> prize;                     ///< coins of each sector, in sector order
+    std::vector<engine::TweenType> animationCurves;      ///< candidate easings of a turn (0 to 1 over 0..1)
+    engine::Ref<engine::GameObject> textsParent;         ///< child i carries the label of sector i
     engine::Ref<engine::ParticleEffect> particle_System; ///< celebration at the end of a turn
 
     /// Starts a turn unless one is running; takes one spin, whatever the count.
@@ -38,7 +38,7 @@ public:
     /// The wheel's rotation about z, in degrees 0..360.
     float currentAngle() const;
 
-private:
+  private:
     engine::Routine SpinTheWheel(float time, float maxAngle);
 
     bool spinning = false;

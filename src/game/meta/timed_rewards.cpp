@@ -12,7 +12,8 @@ namespace timedRewards {
 void cancelReminders(std::span<const ReminderSlot> slots) {
     NotificationReciveChecking* checker = NotificationReciveChecking::Instance().get();
     if (!checker) return;
-    for (const ReminderSlot& s : slots) checker->RemoveNotification(s.id);
+    for (const ReminderSlot& s : slots)
+        checker->RemoveNotification(s.id);
 }
 
 void scheduleReminders(std::span<const ReminderSlot> slots) {
@@ -20,8 +21,8 @@ void scheduleReminders(std::span<const ReminderSlot> slots) {
     if (!checker || !checker->NotificationSchedule) return;
     // A failure of the service ends the batch there, leaving the later reminders unscheduled.
     for (const ReminderSlot& s : slots)
-        checker->NotificationSchedule->ScheduleNotification(platform::kAppDisplayName, s.text, s.badge, s.delay, s.data,
-                                                            s.id, s.unit);
+        checker->NotificationSchedule->ScheduleNotification(platform::kAppDisplayName, s.text, s.badge,
+                                                            s.delay, s.data, s.id, s.unit);
 }
 
 void logTrimmed(std::string_view eventLog) {

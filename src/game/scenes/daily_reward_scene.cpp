@@ -3,12 +3,10 @@
 // green claim button reads CLAIM while a reward waits and counts down to the
 // next one otherwise. Claiming unwraps the gift in a burst of coins. Pressing
 // it with nothing waiting opens a panel with the time left.
-#include "engine/render/camera.h"
+#include "game/meta/daily_reward_scene.h"
 #include "engine/render/particle_effect.h"
-#include "engine/render/sprite_renderer.h"
 #include "game/effects/scale_btn_effect.h"
 #include "game/effects/scale_effect.h"
-#include "game/meta/daily_reward_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_kit.h"
 
@@ -20,31 +18,6 @@ using engine::GameObject;
 using namespace kit;
 
 constexpr glm::vec2 kGiftAt{0, 230}; // canvas units from the centre; one world unit is 100 of them
-
-void backdrop(engine::Engine& e) {
-    GameObject& cam = e.create("DailyCamera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 0, -10});
-    auto& camera = cam.add<engine::Camera>();
-    camera.orthographic = true;
-    camera.orthographicSize = 9.6f;
-    camera.backgroundColor = kNight;
-    struct Glow {
-        glm::vec2 at;
-        float across;
-        Color color;
-    };
-    for (const Glow& g : {Glow{kGiftAt / 100.0f, 10.0f, {1.0f, 0.78f, 0.16f, 0.3f}},
-                          Glow{{-4.5f, -6.0f}, 9.0f, {0.26f, 0.78f, 0.38f, 0.18f}},
-                          Glow{{4.5f, 7.0f}, 8.0f, {0.93f, 0.33f, 0.58f, 0.18f}}}) {
-        GameObject& o = e.create("");
-        o.transform().setPosition({g.at, 2.0f});
-        auto& s = o.add<engine::SpriteRenderer>();
-        s.sprite.shape = platform::SpriteShape::SoftDot;
-        s.size = {g.across, g.across};
-        s.color = g.color;
-    }
-}
 
 // Coins burst out of the gift where it stood.
 engine::ParticleEffect& coinBurst(engine::Engine& e) {
@@ -61,7 +34,8 @@ engine::ParticleEffect& coinBurst(engine::Engine& e) {
     fx.gravity = {0, -8.0f, 0};
     fx.sprite.shape = platform::SpriteShape::Circle;
     fx.useColorOverLifetime = true;
-    fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.92f, 0.45f, 1}}, {0.6f, kGold}, {1.0f, {0.9f, 0.55f, 0.05f, 0}}});
+    fx.colorOverLifetime =
+        engine::Gradient({{0.0f, {1, 0.92f, 0.45f, 1}}, {0.6f, kGold}, {1.0f, {0.9f, 0.55f, 0.05f, 0}}});
     return fx;
 }
 
@@ -96,7 +70,8 @@ GameObject& nextRewardPanel(engine::Engine& e, GameObject& screen) {
                          "Next Reward Available In ", 58, kInk);
     message.wrap = true;
     text(e, "", &body.gameObject(), {0.5f, 0.5f}, {0, 170}, {780, 110}, "Come back soon", 80, kGreen);
-    auto& close = button(e, "ClosePanel", &body.gameObject(), {0.5f, 0.5f}, {0, -190}, {360, 130}, kViolet, "OK", 60);
+    auto& close =
+        button(e, "ClosePanel", &body.gameObject(), {0.5f, 0.5f}, {0, -190}, {360, 130}, kViolet, "OK", 60);
     engine::Ref<GameObject> shown(panel.gameObject());
     close.onClick.bind([shown] {
         if (shown) shown->setActive(false);
@@ -108,7 +83,10 @@ GameObject& nextRewardPanel(engine::Engine& e, GameObject& screen) {
 } // namespace
 
 void buildDailyReward(engine::Engine& e) {
-    backdrop(e);
+    backdrop(e, "DailyCamera",
+             {Glow{kGiftAt / 100.0f, 10.0f, {1.0f, 0.78f, 0.16f, 0.3f}},
+              Glow{{-4.5f, -6.0f}, 9.0f, {0.26f, 0.78f, 0.38f, 0.18f}},
+              Glow{{4.5f, 7.0f}, 8.0f, {0.93f, 0.33f, 0.58f, 0.18f}}});
     GameObject& screen = canvas(e, "DailyRewardCanvas");
     auto& scene = e.create("DailyRewardScene", &screen).add<DailyRewardScene>();
 
@@ -131,17 +109,18 @@ void buildDailyReward(engine::Engine& e) {
     scene.rvtxt = &rvtxt;
 
     // ---- claim ----
-    auto& glow = picture(e, "", &screen, {0.5f, 0.0f}, {0, 520}, {860, 380}, {0.26f, 0.78f, 0.38f, 0.3f}, "SoftDot");
+    auto& glow =
+        picture(e, "", &screen, {0.5f, 0.0f}, {0, 520}, {860, 380}, {0.26f, 0.78f, 0.38f, 0.3f}, "SoftDot");
     glow.gameObject().add<ScaleBtnEffect>().delay = 0.4f;
-    auto& claim = button(e, "onClamButtonClick", &screen, {0.5f, 0.0f}, {0, 520}, {620, 190}, kGreen, "", 0, scene,
-                         &DailyRewardScene::onClamButtonClick);
+    auto& claim = button(e, "onClamButtonClick", &screen, {0.5f, 0.0f}, {0, 520}, {620, 190}, kGreen, "", 0,
+                         scene, &DailyRewardScene::onClamButtonClick);
     // The label is the button's first child, as the screen reads it.
     text(e, "claimTxt", &claim.gameObject(), {0.5f, 0.5f}, {0, 2}, {600, 170}, "CLAIM", 92, kWhite)
         .gameObject()
         .setSiblingIndex(0);
     scene.claimButton = &claim;
-    text(e, "", &screen, {0.5f, 0.0f}, {0, 130}, {1000, 60}, "Unclaimed gifts do not pile up: come back often", 38,
-         {1, 1, 1, 0.5f}, false);
+    text(e, "", &screen, {0.5f, 0.0f}, {0, 130}, {1000, 60},
+         "Unclaimed gifts do not pile up: come back often", 38, {1, 1, 1, 0.5f}, false);
 
     scene.InsuficientPanel = &nextRewardPanel(e, screen);
 }

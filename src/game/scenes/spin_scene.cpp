@@ -9,9 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/render/camera.h"
 #include "engine/render/particle_effect.h"
-#include "engine/render/sprite_renderer.h"
 #include "game/meta/spin_scene.h"
 #include "game/meta/spin_wheel.h"
 #include "game/scenes/scenes.h"
@@ -31,37 +29,12 @@ struct Sector {
     Color color;
 };
 const Sector kSectors[] = {
-    {100, kRed}, {25, kOrange}, {250, kDeepGold}, {50, kGreen},
-    {500, kTeal}, {10, {0.25f, 0.45f, 0.95f, 1}}, {1000, kViolet}, {75, kPink},
+    {100, kRed},     {25, kOrange}, {250, kDeepGold},
+    {50, kGreen},    {500, kTeal},  {10, {0.25f, 0.45f, 0.95f, 1}},
+    {1000, kViolet}, {75, kPink},
 };
 constexpr glm::vec2 kWheelAt{0, 20};
-constexpr float kWheel = 880.0f; // across, canvas units
-
-// The world behind the interface: one world unit is 100 canvas units.
-void backdrop(engine::Engine& e) {
-    GameObject& cam = e.create("SpinCamera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 0, -10});
-    auto& camera = cam.add<engine::Camera>();
-    camera.orthographic = true;
-    camera.orthographicSize = 9.6f;
-    camera.backgroundColor = kNight;
-    struct Glow {
-        glm::vec2 at;
-        float across;
-        Color color;
-    };
-    for (const Glow& g : {Glow{{0.0f, 0.6f}, 14.0f, {0.56f, 0.38f, 0.95f, 0.35f}},
-                          Glow{{-4.5f, 7.5f}, 8.0f, {0.16f, 0.7f, 0.78f, 0.2f}},
-                          Glow{{4.5f, -7.0f}, 9.0f, {1.0f, 0.55f, 0.12f, 0.2f}}}) {
-        GameObject& o = e.create("");
-        o.transform().setPosition({g.at, 2.0f});
-        auto& s = o.add<engine::SpriteRenderer>();
-        s.sprite.shape = platform::SpriteShape::SoftDot;
-        s.size = {g.across, g.across};
-        s.color = g.color;
-    }
-}
+constexpr float kWheel = 880.0f; // across, canvas units (the world behind has 100 of them to a unit)
 
 engine::ParticleEffect& confetti(GameObject& o, float coneAngle) {
     auto& fx = o.add<engine::ParticleEffect>();
@@ -75,7 +48,8 @@ engine::ParticleEffect& confetti(GameObject& o, float coneAngle) {
     fx.gravity = {0, -9.0f, 0};
     fx.sprite.shape = platform::SpriteShape::Star;
     fx.useColorOverLifetime = true;
-    fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.95f, 0.6f, 1}}, {0.5f, kGold}, {1.0f, {1, 0.5f, 0.2f, 0}}});
+    fx.colorOverLifetime =
+        engine::Gradient({{0.0f, {1, 0.95f, 0.6f, 1}}, {0.5f, kGold}, {1.0f, {1, 0.5f, 0.2f, 0}}});
     return fx;
 }
 
@@ -97,11 +71,12 @@ engine::ParticleEffect& celebration(engine::Engine& e) {
 }
 
 // A flat button for inside a card: its object is the whole button, so hiding it hides all of it.
-engine::Button& flatButton(engine::Engine& e, const char* name, GameObject& parent, glm::vec2 at, glm::vec2 size,
-                           Color face, const char* caption) {
+engine::Button& flatButton(engine::Engine& e, const char* name, GameObject& parent, glm::vec2 at,
+                           glm::vec2 size, Color face, const char* caption) {
     auto& rt = rect(e, name, &parent, {0.5f, 0.5f}, at, size);
     image(rt, face);
-    picture(e, "", &rt.gameObject(), {0.5f, 1.0f}, {0, -size.y * 0.27f}, {size.x - 28, size.y * 0.38f}, {1, 1, 1, 0.16f});
+    picture(e, "", &rt.gameObject(), {0.5f, 1.0f}, {0, -size.y * 0.27f}, {size.x - 28, size.y * 0.38f},
+            {1, 1, 1, 0.16f});
     text(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 2}, size, caption, 56, kWhite);
     auto& b = rt.gameObject().add<engine::Button>();
     pressFeedback(rt.gameObject());
@@ -116,7 +91,8 @@ void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
     picture(e, "", &screen, {1.0f, 1.0f}, {-210, -126}, {348, 104}, kShade);
     auto& coins = rect(e, "coinsParent", &screen, {1.0f, 1.0f}, {-210, -120}, {340, 96});
     image(coins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
-    auto& coinTxt = text(e, "coinTxt", &coins.gameObject(), {0.0f, 0.5f}, {100, 2}, {230, 90}, "00", 54, kWhite);
+    auto& coinTxt =
+        text(e, "coinTxt", &coins.gameObject(), {0.0f, 0.5f}, {100, 2}, {230, 90}, "00", 54, kWhite);
     coinTxt.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
     coinTxt.alignment = platform::TextAlign::Start;
     coinIcon(e, &coins.gameObject(), {0.0f, 0.5f}, {50, 0}, 80);
@@ -136,7 +112,8 @@ void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
 
 SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
     std::vector<Color> colors;
-    for (const Sector& s : kSectors) colors.push_back(s.color);
+    for (const Sector& s : kSectors)
+        colors.push_back(s.color);
     art::defineSpinWheel(colors);
 
     auto& holder = rect(e, "Wheel", &screen, {0.5f, 0.5f}, kWheelAt, {kWheel, kWheel});
@@ -160,14 +137,16 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
         // Sector i is centred at i steps clockwise from the top; its label reads across it, outward up.
         const float a = static_cast<float>(i) * step;
         const float r = kWheel * 0.33f;
-        auto& label = text(e, "prizeTxt", &labels, {0.5f, 0.5f},
-                           {std::sin(glm::radians(a)) * r, std::cos(glm::radians(a)) * r}, {240, 100}, "", 68, kWhite);
+        auto& label =
+            text(e, "prizeTxt", &labels, {0.5f, 0.5f},
+                 {std::sin(glm::radians(a)) * r, std::cos(glm::radians(a)) * r}, {240, 100}, "", 68, kWhite);
         label.gameObject().transform().setLocalEulerAngles({0, 0, -a});
         spinWheel.prize.push_back(kSectors[i].prize);
     }
     spinWheel.textsParent = &labels;
-    spinWheel.animationCurves = {engine::TweenType::OutCubic, engine::TweenType::OutQuart, engine::TweenType::OutQuint,
-                                 engine::TweenType::OutCirc, engine::TweenType::OutExpo, engine::TweenType::InOutSine};
+    spinWheel.animationCurves = {engine::TweenType::OutCubic, engine::TweenType::OutQuart,
+                                 engine::TweenType::OutQuint, engine::TweenType::OutCirc,
+                                 engine::TweenType::OutExpo,  engine::TweenType::InOutSine};
 
     // The hub does not turn: a gold boss with a star.
     picture(e, "", &around, {0.5f, 0.5f}, {0, -6}, {190, 190}, kShade, "Circle");
@@ -177,7 +156,8 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
 
     // The pointer: a red pin at the top whose tip dips into the winning sector.
     const float top = kWheel / 2;
-    auto& tip = picture(e, "Pointer", &around, {0.5f, 0.5f}, {0, top + 20}, {92, 92}, shade(kRed, 0.75f), "RoundedRect");
+    auto& tip = picture(e, "Pointer", &around, {0.5f, 0.5f}, {0, top + 20}, {92, 92}, shade(kRed, 0.75f),
+                        "RoundedRect");
     tip.gameObject().transform().setLocalEulerAngles({0, 0, 45});
     auto& face = picture(e, "", &around, {0.5f, 0.5f}, {0, top + 24}, {80, 80}, kRed, "RoundedRect");
     face.gameObject().transform().setLocalEulerAngles({0, 0, 45});
@@ -187,10 +167,11 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
 }
 
 void spinButton(engine::Engine& e, GameObject& screen, SpinScene& scene) {
-    auto& b = button(e, "OnSpinButtonCLick", &screen, {0.5f, 0.0f}, {0, 330}, {620, 210}, kOrange, "", 0, scene,
-                     &SpinScene::OnSpinButtonCLick);
+    auto& b = button(e, "OnSpinButtonCLick", &screen, {0.5f, 0.0f}, {0, 330}, {620, 210}, kOrange, "", 0,
+                     scene, &SpinScene::OnSpinButtonCLick);
     // The count (or the countdown) is the button's first child, as the screen reads it.
-    auto& count = text(e, "spinButtonTxt", &b.gameObject(), {0.5f, 0.5f}, {0, -30}, {600, 120}, "5", 84, kWhite);
+    auto& count =
+        text(e, "spinButtonTxt", &b.gameObject(), {0.5f, 0.5f}, {0, -30}, {600, 120}, "5", 84, kWhite);
     count.gameObject().setSiblingIndex(0);
     text(e, "", &b.gameObject(), {0.5f, 0.5f}, {0, 56}, {600, 70}, "SPIN", 52, {1, 0.95f, 0.8f, 1});
     scene.spinButton = &b;
@@ -204,10 +185,12 @@ void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
     auto& refs = panel.gameObject().add<InsuficientSpinsUiPanel>();
     GameObject& body = card(e, "", &panel.gameObject(), {0.5f, 0.5f}, {0, 40}, {880, 660});
     text(e, "", &body, {0.5f, 0.5f}, {0, 220}, {800, 110}, "Out of spins", 84, kPink);
-    auto& message = text(e, "InsuficientTxt", &body, {0.5f, 0.5f}, {0, 50}, {780, 200}, "Insufficient spins", 54, kInk);
+    auto& message =
+        text(e, "InsuficientTxt", &body, {0.5f, 0.5f}, {0, 50}, {780, 200}, "Insufficient spins", 54, kInk);
     message.wrap = true;
     refs.text = &message;
-    refs.watchVideoButton = &flatButton(e, "WatchVideoButtonClick", body, {0, -170}, {560, 150}, kGreen, "Watch video");
+    refs.watchVideoButton =
+        &flatButton(e, "WatchVideoButtonClick", body, {0, -170}, {560, 150}, kGreen, "Watch video");
     refs.watchVideoButton->onClick.bind(scene, &SpinScene::WatchVideoButtonClick);
     auto& close = button(e, "ClosePanel", &body, {0.5f, 0.5f}, {390, 300}, {110, 110}, kRed, "X", 60);
     engine::Ref<GameObject> shown(panel.gameObject());
@@ -222,7 +205,10 @@ void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
 } // namespace
 
 void buildSpin(engine::Engine& e) {
-    backdrop(e);
+    backdrop(e, "SpinCamera",
+             {Glow{{0.0f, 0.6f}, 14.0f, {0.56f, 0.38f, 0.95f, 0.35f}},
+              Glow{{-4.5f, 7.5f}, 8.0f, {0.16f, 0.7f, 0.78f, 0.2f}},
+              Glow{{4.5f, -7.0f}, 9.0f, {1.0f, 0.55f, 0.12f, 0.2f}}});
     GameObject& screen = canvas(e, "SpinCanvas");
     auto& scene = e.create("SpinScene", &screen).add<SpinScene>();
     header(e, screen, scene);

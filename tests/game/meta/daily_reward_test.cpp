@@ -17,7 +17,7 @@ namespace {
 using platform::HapticKind;
 
 class DailyRewardTest : public TimedRewardsTest {
-protected:
+  protected:
     /// A player who has claimed before: the current wait began at `since`.
     void claimedBefore(const CustomTime& since) {
         store->setInt("DailyRewardFirst", 1);
@@ -60,7 +60,8 @@ TEST_F(DailyRewardTest, TheFirstVisitPaysFiftyWithACelebrationAndSetsTheFourRemi
     game.run(1.0);
     EXPECT_EQ(label("claimTxt"), "04:00:00");
     EXPECT_EQ(label("coinTxt"), "50");
-    EXPECT_EQ(PlayerData::GetTime("DailyRewardTime"), CustomTime(2027, 3, 7, 10, 0, 0)) << "a claim keeps the wait";
+    EXPECT_EQ(PlayerData::GetTime("DailyRewardTime"), CustomTime(2027, 3, 7, 10, 0, 0))
+        << "a claim keeps the wait";
 }
 
 TEST_F(DailyRewardTest, AClaimTenMinutesInCountsDownFromTheFirstVisitAndAnotherPressShowsThePanel) {

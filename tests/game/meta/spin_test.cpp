@@ -20,7 +20,7 @@
 namespace {
 
 class SpinTest : public TimedRewardsTest {
-protected:
+  protected:
     /// A player who has seen the wheel before: this many spins, the wait begun at `since`.
     void returning(int spins, const CustomTime& since) {
         store->setInt("spinFirstTime", 1);
@@ -39,7 +39,8 @@ protected:
     }
     /// Runs frames until the turn has ended.
     void finishTurn() {
-        for (int i = 0; i < 400 && wheel().isSpinning(); ++i) game.frames(1);
+        for (int i = 0; i < 400 && wheel().isSpinning(); ++i)
+            game.frames(1);
         ASSERT_FALSE(wheel().isSpinning());
     }
 };
@@ -57,7 +58,8 @@ TEST_F(SpinTest, TheFirstVisitGivesFiveSpinsAndStartsTheWaitSchedulingNothing) {
     EXPECT_EQ(reviews(), 0);
     // Sector labels in sector order, as plain numbers.
     std::vector<std::string> prizes;
-    for (std::int32_t p : wheel().prize) prizes.push_back(std::to_string(p));
+    for (std::int32_t p : wheel().prize)
+        prizes.push_back(std::to_string(p));
     ASSERT_EQ(prizes.size(), 8u);
     for (std::size_t i = 0; i < prizes.size(); ++i)
         EXPECT_EQ(find("textsParent")->child(i)->get<engine::TextLabel>()->text, prizes[i]) << i;
@@ -115,10 +117,8 @@ TEST_F(SpinTest, TheTimerGrantsOneSpinPerWholeFiveMinutesUpToFiveAndRestartsTheW
         const char* button;
     };
     const Case cases[] = {
-        {"12 minutes with none left", 0, 12 * 60, 2, "2"},
-        {"an hour with four", 4, 3600, 5, "5"},
-        {"5 minutes with seven from videos", 7, 300, 5, "5"},
-        {"4:59 with none", 0, 299, 0, "00:00:01"},
+        {"12 minutes with none left", 0, 12 * 60, 2, "2"},       {"an hour with four", 4, 3600, 5, "5"},
+        {"5 minutes with seven from videos", 7, 300, 5, "5"},    {"4:59 with none", 0, 299, 0, "00:00:01"},
         {"the clock set back an hour", 0, -3600, 0, "01:05:00"},
     };
     for (const Case& c : cases) {
@@ -130,7 +130,8 @@ TEST_F(SpinTest, TheTimerGrantsOneSpinPerWholeFiveMinutesUpToFiveAndRestartsTheW
         EXPECT_EQ(pref("spins"), c.expected);
         EXPECT_EQ(label("spinButtonTxt"), c.button);
         const bool granted = c.awaySeconds >= 300;
-        EXPECT_EQ(PlayerData::GetTime("SpinTime") == TimeManager::GetCurrentTime(), granted || c.awaySeconds == 0)
+        EXPECT_EQ(PlayerData::GetTime("SpinTime") == TimeManager::GetCurrentTime(),
+                  granted || c.awaySeconds == 0)
             << "a grant restarts the wait from the return";
         game->loadScene("HomeScreen");
         game.frames(1);
@@ -236,7 +237,8 @@ TEST_F(SpinTest, ATurnStopsOnTheDrawnSectorsAbsoluteAngleAndPaysItsPrizeOnceWith
         EXPECT_NEAR(game->time().time - began, c.seconds, 0.1);
         EXPECT_NEAR(wheel().currentAngle(), c.angle, 1e-3);
         EXPECT_EQ(PlayerData::Coins(), coins + prize);
-        for (engine::ParticleEffect* fx : effects) EXPECT_EQ(fx->bursts.front().count, (prize / 10) * 4);
+        for (engine::ParticleEffect* fx : effects)
+            EXPECT_EQ(fx->bursts.front().count, (prize / 10) * 4);
         EXPECT_TRUE(burst->isPlaying());
         EXPECT_EQ(std::count(log.begin(), log.end(), "Prise " + std::to_string(prize)), 1);
         log.clear();

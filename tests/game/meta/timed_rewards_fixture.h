@@ -27,7 +27,7 @@
 #include "platform/store/sqlite_preferences.h"
 
 class TimedRewardsTest : public ServicesTest {
-protected:
+  protected:
     /// Writes down every feedback the game plays.
     struct HapticRecorder final : platform::HapticService {
         void play(const platform::HapticRequest& r) override { kinds.push_back(r.kind); }

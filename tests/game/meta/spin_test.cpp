@@ -250,6 +250,30 @@ TEST_F(SpinTest, ATurnStopsOnTheDrawnSectorsAbsoluteAngleAndPaysItsPrizeOnceWith
     platform::log::setVerbose(false);
 }
 
+TEST_F(SpinTest, EverySectorAndEveryTurnLengthComeUpAboutEquallyOften) {
+    // Many wheels, one turn each, drawn through Spin() itself (each turn stores the spins it took).
+    constexpr int n = 1200;
+    std::vector<SpinWheel*> wheels;
+    game.load("Wheels", [&](engine::Engine& e) {
+        for (int i = 0; i < n; ++i) {
+            auto& w = e.create("wheel").add<SpinWheel>();
+            w.prize = {1, 2, 3, 4, 5, 6, 7, 8};
+            wheels.push_back(&w);
+        }
+    });
+    game.frames(1);
+    std::vector<int> sectors(8), times(4);
+    for (SpinWheel* w : wheels) {
+        w->Spin();
+        ++sectors[static_cast<std::size_t>(w->drawnItem())];
+        ++times[static_cast<std::size_t>(w->drawnTime())];
+    }
+    // 5 standard deviations of 1200 draws: under 0.05 for an eighth, 0.07 for a third.
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(static_cast<double>(sectors[i]) / n, 1.0 / 8, 0.05) << "sector " << i;
+    EXPECT_EQ(times[0], 0);
+    for (int t = 1; t <= 3; ++t) EXPECT_NEAR(static_cast<double>(times[t]) / n, 1.0 / 3, 0.07) << t << " s";
+}
+
 TEST_F(SpinTest, TheSpaceKeySpinsWithoutLookingAtTheCount) {
     returning(0, CustomTime(2027, 3, 7, 10, 0, 0));
     open("Spin");

@@ -35,9 +35,6 @@ class DailyRewardScene : public engine::Component {
     void onEnable() override;
     void start() override;
 
-    /// The amount a claim pays during this visit.
-    std::int32_t rewardAmount() const { return reward; }
-
   private:
     void addHapics();
     engine::Routine DailyCheker();

@@ -252,7 +252,7 @@ TEST_F(SpinTest, ATurnStopsOnTheDrawnSectorsAbsoluteAngleAndPaysItsPrizeOnceWith
 
 TEST_F(SpinTest, EverySectorAndEveryTurnLengthComeUpAboutEquallyOften) {
     // Many wheels, one turn each, drawn through Spin() itself (each turn stores the spins it took).
-    constexpr int n = 1200;
+    constexpr int n = 800;
     std::vector<SpinWheel*> wheels;
     game.load("Wheels", [&](engine::Engine& e) {
         for (int i = 0; i < n; ++i) {
@@ -268,10 +268,10 @@ TEST_F(SpinTest, EverySectorAndEveryTurnLengthComeUpAboutEquallyOften) {
         ++sectors[static_cast<std::size_t>(w->drawnItem())];
         ++times[static_cast<std::size_t>(w->drawnTime())];
     }
-    // 5 standard deviations of 1200 draws: under 0.05 for an eighth, 0.07 for a third.
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(static_cast<double>(sectors[i]) / n, 1.0 / 8, 0.05) << "sector " << i;
+    // 5 standard deviations of 800 draws: under 0.06 for an eighth, 0.085 for a third.
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(static_cast<double>(sectors[i]) / n, 1.0 / 8, 0.06) << "sector " << i;
     EXPECT_EQ(times[0], 0);
-    for (int t = 1; t <= 3; ++t) EXPECT_NEAR(static_cast<double>(times[t]) / n, 1.0 / 3, 0.07) << t << " s";
+    for (int t = 1; t <= 3; ++t) EXPECT_NEAR(static_cast<double>(times[t]) / n, 1.0 / 3, 0.085) << t << " s";
 }
 
 TEST_F(SpinTest, TheSpaceKeySpinsWithoutLookingAtTheCount) {

@@ -163,6 +163,20 @@ TEST_F(DeliverTest, ADueReminderIsShownAndItsClickOpensTheGame) {
     EXPECT_TRUE(waitForErrors("cannot open a window")) << d.errors;
 }
 
+TEST_F(DeliverTest, AGameStartTakesTheShownRemindersOffTheDesktop) {
+    test::SessionBus& bus = test::SessionBus::shared();
+    test::NotificationServer server(bus.address());
+    const pid_t pid = start(bus.address());
+    ASSERT_TRUE(server.waitFor([](const test::NotificationServer& s) { return !s.received().empty(); }, 20));
+    // The player starts the game by hand: it cancels every shown reminder.
+    const auto run = testing_support::runScript(tmp.path(), R"([{"frames": 2}])");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const Delivery d = finish(pid);
+    EXPECT_EQ(d.code, 0) << d.errors;
+    EXPECT_EQ(server.closedByClient(), std::vector<std::uint32_t>{server.received()[0].id});
+    EXPECT_EQ(d.errors.find("Opening the game"), std::string::npos) << d.errors;
+}
+
 TEST_F(DeliverTest, WithoutASessionBusTheReminderStillCountsAsShown) {
     const Delivery d = finish(start("unix:path=" + (fs::path(tmp.path()) / "no-bus").string()));
     EXPECT_EQ(d.code, 0) << d.errors;

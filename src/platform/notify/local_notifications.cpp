@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/log.h"
-#include "platform/store/damaged_file.h"
+#include "platform/store/sqlite_file.h"
 
 namespace platform::notify {
 
@@ -34,11 +34,6 @@ constexpr const char* kSelectChannels =
     " lock_screen FROM channels ORDER BY id";
 constexpr const char* kSelectReminders =
     "SELECT id, channel, title, text, badge, data, fire, state FROM reminders";
-
-struct OpenFailure {
-    bool damaged = false;
-    std::string message;
-};
 
 std::string joinPattern(const std::vector<long>& pattern) {
     std::string out;
@@ -128,11 +123,8 @@ std::optional<OpenFailure> openSchedule(const fs::path& file, detail::ScheduleDa
     const auto fail = [&](int rc, const std::string& what) {
         return OpenFailure{isDamageCode(rc), what + ": " + db.error()};
     };
-    int rc = sqlite3_open_v2(file.c_str(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot open it");
-    sqlite3_extended_result_codes(db.handle, 1);
-    if (sqlite3_db_readonly(db.handle, "main") == 1) return OpenFailure{false, "it is read-only"};
+    if (auto failure = openReadWrite(file, &db.handle)) return failure;
+    int rc = SQLITE_OK;
     {
         // Checked before anything is changed, so a moved-aside copy is exactly what was found.
         Statement check(db, "PRAGMA quick_check");

@@ -1,5 +1,7 @@
 #include "game/services/services_system.h"
 
+#include <utility>
+
 #include "engine/engine.h"
 #include "engine/render/render_system.h"
 
@@ -36,14 +38,20 @@ void ServicesSystem::render() {
 
 void ServicesSystem::suspendedFrame(float realDt) {
     const engine::Input& in = engine_.input();
-    if (in.getMouseButtonUp(0)) {
+    // A cover answers only presses that began on it: a finger still down from the game when the ad or
+    // prompt opened must not rate the game or close the ad when it lifts.
+    if (in.getMouseButtonDown(0)) pressOnCover_ = true;
+    if (in.getMouseButtonUp(0) && std::exchange(pressOnCover_, false)) {
         // The engine's pointer has its origin at the bottom left; the overlays draw from the top left.
         const glm::vec2 p = in.mousePosition();
         const float y = static_cast<float>(in.screenHeight()) - p.y;
         if (!(parts_.ads && parts_.ads->click(p.x, y)) && parts_.review) parts_.review->click(p.x, y);
     }
     tick(realDt);
-    if (!covering()) engine_.setSuspended(false);
+    if (!covering()) {
+        engine_.setSuspended(false);
+        pressOnCover_ = false;
+    }
 }
 
 std::optional<std::string> ServicesSystem::coverAt(glm::vec2) { return covering(); }

@@ -62,4 +62,5 @@ private:
     void tick(float realDt);
     engine::Engine& engine_;
     Parts parts_;
+    bool pressOnCover_ = false; ///< the held press began on the ad or prompt now covering the screen
 };

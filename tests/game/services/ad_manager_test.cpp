@@ -248,4 +248,32 @@ TEST_F(ServicesTest, ReviewRequestsGoToTheStoreWhichDecidesOnThePrompt) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A finger still down from the run when the prompt opens must not rate the game as it lifts.
+TEST_F(ServicesTest, TheReviewPromptAnswersOnlyPressesBegunOnIt) {
+    installServices(true);
+    loadFirstScene();
+    game.frames(2);
+    auto& in = game->input();
+    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+    const platform::Rect star = platform::review::LocalReviewService::starRect(3, w, h);
+    const glm::vec2 onStar{star.x + star.width / 2, h - (star.y + star.height / 2)}; // engine y is up
+
+    in.setPointer(true, onStar); // held through the finish
+    game.frames(2);
+    manager().RequestForReview();
+    game.frames(2);
+    ASSERT_TRUE(services->review()->isShowing());
+    in.setPointer(false, onStar);
+    game.frames(2);
+    EXPECT_TRUE(services->review()->isShowing());
+    EXPECT_EQ(services->review()->lastRating(), 0);
+
+    in.setPointer(true, onStar); // a press of its own rates
+    game.frames(1);
+    in.setPointer(false, onStar);
+    game.frames(2);
+    EXPECT_FALSE(services->review()->isShowing());
+    EXPECT_EQ(services->review()->lastRating(), 3);
+}
+
 } // namespace

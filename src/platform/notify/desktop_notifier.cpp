@@ -123,6 +123,8 @@ struct DesktopNotifier::Worker {
         NotifyNotification* n = notify_notification_new(r.title.c_str(), body, nullptr);
         g_free(body);
         g_object_set_data(G_OBJECT(n), "reminder-id", GINT_TO_POINTER(r.id));
+        // The menu entry the game installs gives the notification its icon and name.
+        notify_notification_set_hint_string(n, "desktop-entry", "fortune-stride");
         notify_notification_add_action(n, "default", "Open", &Worker::onAction, this, nullptr);
         g_signal_connect(n, "closed", G_CALLBACK(&Worker::onClosed), this);
         GError* error = nullptr;

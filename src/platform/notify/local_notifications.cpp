@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -198,11 +199,16 @@ LocalNotifications::LocalNotifications(const fs::path& file, std::shared_ptr<con
         failure = openSchedule(file_, *db_);
     }
     if (failure) throw NotifyError("Cannot use the reminder schedule " + file_.string() + ": " + failure->message);
+    channels_ = channels();
 }
 
 LocalNotifications::~LocalNotifications() = default;
 
 void LocalNotifications::registerChannel(const Channel& c) {
+    // The game registers its channel before every reminder; only a change is written.
+    for (const Channel& known : channels_) {
+        if (known == c) return;
+    }
     Statement s(*db_, "INSERT INTO channels VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
                       " ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = excluded.description,"
                       " importance = excluded.importance, bypass_dnd = excluded.bypass_dnd,"
@@ -213,16 +219,14 @@ void LocalNotifications::registerChannel(const Channel& c) {
     s.bind(8, c.enableVibration ? 1 : 0).bind(9, joinPattern(c.vibrationPattern));
     s.bind(10, static_cast<int>(c.lockScreenVisibility));
     db_->change(s, file_, "register a channel");
+    channels_ = channels();
 }
 
 void LocalNotifications::schedule(const Reminder& r) {
-    {
-        Statement known(*db_, "SELECT 1 FROM channels WHERE id = ?1");
-        known.bind(1, r.channelId);
-        if (!known.row())
-            throw NotifyError("Cannot schedule reminder " + std::to_string(r.id) + ": no channel \"" + r.channelId +
-                              "\" is registered");
-    }
+    const bool known = std::any_of(channels_.begin(), channels_.end(), [&](const Channel& c) { return c.id == r.channelId; });
+    if (!known)
+        throw NotifyError("Cannot schedule reminder " + std::to_string(r.id) + ": no channel \"" + r.channelId +
+                          "\" is registered");
     Statement s(*db_, "INSERT OR REPLACE INTO reminders VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, 'scheduled')");
     s.bind(1, r.id).bind(2, r.channelId).bind(3, r.title).bind(4, r.text).bind(5, r.badge).bind(6, r.data);
     s.bind(7, toIso(r.fire));

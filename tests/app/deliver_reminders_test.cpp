@@ -189,7 +189,7 @@ TEST_F(DeliverTest, WithoutASessionBusTheReminderStillCountsAsShown) {
     EXPECT_EQ(again.errors.find("Reminders cannot reach"), std::string::npos) << again.errors;
 }
 
-TEST_F(DeliverTest, AWindowedGamePutsDueRemindersOnTheDesktopAndAHeadlessOneOnlyRecordsThem) {
+TEST_F(DeliverTest, AWindowedGameShowsDueRemindersAndComesForwardOnAClickWhileAHeadlessOneOnlyRecords) {
     test::SessionBus& bus = test::SessionBus::shared();
     test::NotificationServer server(bus.address());
     const std::string script = R"([{"clock": "2027-03-07T10:00:00"}, {"wait": 1}, {"clock": "+61h"}, {"wait": 1.2},
@@ -207,19 +207,26 @@ TEST_F(DeliverTest, AWindowedGamePutsDueRemindersOnTheDesktopAndAHeadlessOneOnly
     testing_support::XvfbServer display(xvfb);
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
     const fs::path scriptFile = fs::path(tmp.path()) / "script.json";
-    std::ofstream(scriptFile) << script;
+    // As above, then the game keeps running until the test has clicked.
+    std::ofstream(scriptFile) << script.substr(0, script.rfind(']')) << R"(, {"wait": 600}])";
     // The X and GL libraries keep a few allocations to the end of the process.
-    const pid_t pid = launch({"--data-dir", (fs::path(tmp.path()) / "windowed").string(), "--script", scriptFile.string()},
+    const pid_t pid = launch({"--verbose", "--data-dir", (fs::path(tmp.path()) / "windowed").string(), "--script",
+                              scriptFile.string()},
                              {"DISPLAY=" + display.display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                               "DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
-    const Delivery d = finish(pid, 60);
-    EXPECT_EQ(d.code, 0) << d.errors;
-    ASSERT_TRUE(server.waitFor([](const test::NotificationServer& s) { return s.received().size() == 3; }));
+    ASSERT_TRUE(server.waitFor([](const test::NotificationServer& s) { return s.received().size() == 3; }, 60));
     for (const auto& r : server.received()) {
         EXPECT_EQ(r.summary, "Fortune Stride");
         EXPECT_EQ(r.actions, (std::vector<std::string>{"default", "Open"}));
     }
     EXPECT_EQ(server.received()[2].body, "💰 You have earned 800 Coins \nCollect Now");
+
+    // A click on a reminder the running game put up brings its window forward.
+    server.click(server.received()[1].id);
+    EXPECT_TRUE(waitForErrors("Reminder 1 was clicked; raised the window"));
+    kill(pid, SIGTERM);
+    const Delivery d = finish(pid, 60);
+    EXPECT_EQ(d.code, 0) << d.errors;
 }
 
 TEST(OpeningCommand, IsAnArgumentListWithTheNumericId) {

@@ -86,6 +86,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 } else {
                     o.windowWidth = w;
                     o.windowHeight = h;
+                    o.windowSizeGiven = true;
                 }
             }
         } else {

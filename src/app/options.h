@@ -19,6 +19,7 @@ struct Options {
     bool deliverReminders = false;             ///< only deliver the due reminders, then exit
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false; ///< --window was on the command line (it wins over the remembered size)
 };
 
 struct ParseResult {

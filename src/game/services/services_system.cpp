@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/render/audio_source.h"
 #include "engine/render/render_system.h"
 
 ServicesSystem::ServicesSystem(engine::Engine& engine, Parts parts) : engine_(engine), parts_(std::move(parts)) {
@@ -31,9 +32,16 @@ void ServicesSystem::tick(float realDt) {
 
 void ServicesSystem::preUpdate() { tick(engine_.time().unscaledDeltaTime); }
 
+void ServicesSystem::duckMusic(bool duck) {
+    if (auto* audio = engine_.system<engine::AudioSystem>()) audio->service().setMusicDuck(duck ? 0.2f : 1.0f);
+}
+
 void ServicesSystem::render() {
-    // An ad or prompt opened during this frame pauses the game from the next one.
-    if (covering()) engine_.setSuspended(true);
+    // An ad or prompt opened during this frame pauses the game from the next one; the music steps back under an ad.
+    if (covering()) {
+        engine_.setSuspended(true);
+        duckMusic(parts_.ads && parts_.ads->isShowing());
+    }
 }
 
 void ServicesSystem::suspendedFrame(float realDt) {
@@ -51,6 +59,7 @@ void ServicesSystem::suspendedFrame(float realDt) {
     if (!covering()) {
         engine_.setSuspended(false);
         pressOnCover_ = false;
+        duckMusic(false);
     }
 }
 

@@ -59,6 +59,7 @@ public:
     std::optional<std::string> coverAt(glm::vec2 point) override;
 
 private:
+    void duckMusic(bool duck);
     void tick(float realDt);
     engine::Engine& engine_;
     Parts parts_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/audio_source.h"
+#include "platform/audio_service.h"
 #include "game/services/audio_volume_handler.h"
 #include "services_fixture.h"
 
@@ -246,6 +247,21 @@ TEST_F(ServicesTest, ReviewRequestsGoToTheStoreWhichDecidesOnThePrompt) {
     EXPECT_FALSE(game->suspended());
     EXPECT_EQ(services->review()->promptsShown(), 1);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ServicesTest, TheMusicStepsBackUnderAnAdAndComesBackAfter) {
+    auto* audio = new platform::SilentAudio();
+    game->addSystem<engine::AudioSystem>(std::unique_ptr<platform::AudioService>(audio));
+    loadFirstScene();
+    game.run(1);
+    EXPECT_FLOAT_EQ(audio->musicDuck(), 1.0f);
+    manager().ShowRewardedVideoAd();
+    game.frames(2);
+    ASSERT_TRUE(ads().isShowing());
+    EXPECT_LT(audio->musicDuck(), 0.5f);
+    ads().closeAd();
+    game.frames(2);
+    EXPECT_FLOAT_EQ(audio->musicDuck(), 1.0f);
 }
 
 // A finger still down from the run when the prompt opens must not rate the game as it lifts.

@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kCheckEvery = std::chrono::seconds(5);
+constexpr auto kCheckEvery = std::chrono::seconds(1);
 constexpr auto kStayUpFor = std::chrono::minutes(30); ///< after the last reminder shown, clicks are no longer awaited
 
 std::atomic<bool> g_stop{false};
@@ -50,6 +50,20 @@ void openGame(const std::string& program, int id, const std::optional<std::strin
     } else {
         platform::log::info("Opening the game from reminder ", id);
     }
+}
+
+// Claims the due reminders (the desktop, when there is one, shows them) and names each in the log.
+std::vector<int> claimDue(notify::LocalNotifications& schedule) {
+    std::vector<int> ids;
+    try {
+        for (const notify::Reminder& r : schedule.deliverDue()) {
+            platform::log::info("Reminder ", r.id, " (", r.data, ") is due");
+            ids.push_back(r.id);
+        }
+    } catch (const notify::NotifyError& e) {
+        platform::log::error(e.what());
+    }
+    return ids;
 }
 
 } // namespace
@@ -81,6 +95,12 @@ int deliverReminders(const Options& options) {
         return 1;
     }
 
+    if (options.headless) {
+        // Headless never touches D-Bus: the due reminders are only recorded as shown.
+        claimDue(*schedule);
+        return 0;
+    }
+
     // The games a click starts outlive this process; nobody waits for them.
     std::signal(SIGCHLD, SIG_IGN);
     std::signal(SIGINT, onSignal);
@@ -97,27 +117,22 @@ int deliverReminders(const Options& options) {
     while (!g_stop) {
         if (Clock::now() >= nextCheck) {
             nextCheck = Clock::now() + kCheckEvery;
-            try {
-                for (const notify::Reminder& r : schedule->deliverDue()) {
-                    platform::log::info("Reminder ", r.id, " (", r.data, ") is due");
-                    sent.insert(r.id);
-                    lastShown = Clock::now();
+            for (int id : claimDue(*schedule)) {
+                sent.insert(id);
+                lastShown = Clock::now();
+            }
+            // A game that started meanwhile cancels the shown reminders: they leave the desktop too.
+            std::set<int> stillShown;
+            for (const notify::Reminder& r : schedule->reminders()) {
+                if (r.state == notify::ReminderState::Shown) stillShown.insert(r.id);
+            }
+            for (auto it = sent.begin(); it != sent.end();) {
+                if (stillShown.count(*it)) {
+                    ++it;
+                } else {
+                    desk->withdraw(*it);
+                    it = sent.erase(it);
                 }
-                // A game that started meanwhile cancels shown reminders: they leave the desktop too.
-                std::set<int> stillShown;
-                for (const notify::Reminder& r : schedule->reminders()) {
-                    if (r.state == notify::ReminderState::Shown) stillShown.insert(r.id);
-                }
-                for (auto it = sent.begin(); it != sent.end();) {
-                    if (stillShown.count(*it)) {
-                        ++it;
-                    } else {
-                        desk->withdraw(*it);
-                        it = sent.erase(it);
-                    }
-                }
-            } catch (const notify::NotifyError& e) {
-                platform::log::error(e.what());
             }
             desk->flush();
         }

@@ -5,7 +5,8 @@
 // up, because a click is reported to the process that sent the notification: a
 // click starts `fortune-stride --opened-from-notification ID`. It exits once
 // every one it showed was clicked, closed or expired, or half an hour after the
-// last one it showed; at once when nothing is due.
+// last one it showed; at once when nothing is due. With --headless it only
+// records the due reminders as shown.
 #include <optional>
 #include <string>
 #include <vector>

@@ -40,15 +40,19 @@ json remindersJson(const notify::LocalNotifications& service) {
 // thread; the window is raised in the next frame, on the main thread.
 class RaiseOnClick final : public engine::System {
 public:
-    explicit RaiseOnClick(std::shared_ptr<std::atomic<bool>> clicked) : clicked_(std::move(clicked)) {}
+    static constexpr int kNone = -1;
+    explicit RaiseOnClick(std::shared_ptr<std::atomic<int>> clicked) : clicked_(std::move(clicked)) {}
     void preUpdate() override { check(); }
     void suspendedFrame(float) override { check(); }
 
 private:
     void check() {
-        if (clicked_->exchange(false)) platform::sdl::raiseGameWindow();
+        const int id = clicked_->exchange(kNone);
+        if (id == kNone) return;
+        const bool raised = platform::sdl::raiseGameWindow();
+        platform::log::debug("Reminder ", id, " was clicked", raised ? "; raised the window" : "");
     }
-    std::shared_ptr<std::atomic<bool>> clicked_;
+    std::shared_ptr<std::atomic<int>> clicked_;
 };
 
 } // namespace
@@ -68,9 +72,9 @@ void installReminders(App& app) {
 
     // Headless runs never touch D-Bus: due reminders are only recorded as shown.
     if (!app.options().headless) {
-        auto clicked = std::make_shared<std::atomic<bool>>(false);
+        auto clicked = std::make_shared<std::atomic<int>>(RaiseOnClick::kNone);
         service->setDeliverer(std::make_shared<notify::DesktopNotifier>(
-            platform::kAppDisplayName, [clicked](int) { clicked->store(true); }));
+            platform::kAppDisplayName, [clicked](int id) { clicked->store(id); }));
         app.engine().addSystem<RaiseOnClick>(clicked);
     }
     app.engine().addSystem<NotificationsSystem>(app.engine(), service);

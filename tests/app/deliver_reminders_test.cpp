@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 
 #include "platform/notify/local_notifications.h"
+#include "platform/sdl/xvfb_server.h"
+#include "script_run.h"
 #include "support/notification_server.h"
 #include "support/test_engine.h"
 
@@ -66,17 +68,25 @@ protected:
         if (program().empty()) GTEST_SKIP() << "FS_TEST_BIN_DIR is not set (ctest sets it)";
     }
 
-    /// Starts the program; `busAddress` replaces the session bus address.
+    /// Starts `fortune-stride --deliver-reminders`; `busAddress` replaces the session bus address.
     pid_t start(const std::string& busAddress) {
+        // The game a click opens cannot open a window here, and exits.
+        return launch({"--deliver-reminders", "--data-dir", dataDir.string()},
+                      {"DBUS_SESSION_BUS_ADDRESS=" + busAddress, "SDL_VIDEODRIVER=none"});
+    }
+    /// Starts the program with these arguments; `vars` replace those of the environment.
+    pid_t launch(std::vector<std::string> args, const std::vector<std::string>& vars) {
         const std::string program = DeliverTest::program();
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            if (!v.starts_with("DBUS_SESSION_BUS_ADDRESS=") && !v.starts_with("SDL_VIDEODRIVER=")) env.push_back(v);
+            const bool replaced = std::any_of(vars.begin(), vars.end(), [&](const std::string& r) {
+                return v.starts_with(r.substr(0, r.find('=') + 1));
+            });
+            if (!replaced) env.push_back(v);
         }
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
-        env.push_back("SDL_VIDEODRIVER=none"); // the game a click opens cannot open a window here, and exits
-        std::vector<std::string> args{program, "--deliver-reminders", "--data-dir", dataDir.string()};
+        env.insert(env.end(), vars.begin(), vars.end());
+        args.insert(args.begin(), program);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -84,6 +94,7 @@ protected:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
         EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
@@ -152,6 +163,20 @@ TEST_F(DeliverTest, ADueReminderIsShownAndItsClickOpensTheGame) {
     EXPECT_TRUE(waitForErrors("cannot open a window")) << d.errors;
 }
 
+TEST_F(DeliverTest, AGameStartTakesTheShownRemindersOffTheDesktop) {
+    test::SessionBus& bus = test::SessionBus::shared();
+    test::NotificationServer server(bus.address());
+    const pid_t pid = start(bus.address());
+    ASSERT_TRUE(server.waitFor([](const test::NotificationServer& s) { return !s.received().empty(); }, 20));
+    // The player starts the game by hand: it cancels every shown reminder.
+    const auto run = testing_support::runScript(tmp.path(), R"([{"frames": 2}])");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const Delivery d = finish(pid);
+    EXPECT_EQ(d.code, 0) << d.errors;
+    EXPECT_EQ(server.closedByClient(), std::vector<std::uint32_t>{server.received()[0].id});
+    EXPECT_EQ(d.errors.find("Opening the game"), std::string::npos) << d.errors;
+}
+
 TEST_F(DeliverTest, WithoutASessionBusTheReminderStillCountsAsShown) {
     const Delivery d = finish(start("unix:path=" + (fs::path(tmp.path()) / "no-bus").string()));
     EXPECT_EQ(d.code, 0) << d.errors;
@@ -162,6 +187,46 @@ TEST_F(DeliverTest, WithoutASessionBusTheReminderStillCountsAsShown) {
     const Delivery again = finish(start("unix:path=" + (fs::path(tmp.path()) / "no-bus").string()));
     EXPECT_EQ(again.code, 0);
     EXPECT_EQ(again.errors.find("Reminders cannot reach"), std::string::npos) << again.errors;
+}
+
+TEST_F(DeliverTest, AWindowedGameShowsDueRemindersAndComesForwardOnAClickWhileAHeadlessOneOnlyRecords) {
+    test::SessionBus& bus = test::SessionBus::shared();
+    test::NotificationServer server(bus.address());
+    const std::string script = R"([{"clock": "2027-03-07T10:00:00"}, {"wait": 1}, {"clock": "+61h"}, {"wait": 1.2},
+                                   {"dump": "due"}])";
+
+    // In process and headless: the coin reminders come due without a word to the desktop.
+    testing_support::TempDir headless;
+    const auto run = testing_support::runScript(headless.path(), script);
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.dumps[0]["reminders"]["shown"], nlohmann::json({0, 1, 2}));
+    EXPECT_TRUE(server.received().empty());
+
+    const std::string xvfb = testing_support::findXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    testing_support::XvfbServer display(xvfb);
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    const fs::path scriptFile = fs::path(tmp.path()) / "script.json";
+    // As above, then the game keeps running until the test has clicked.
+    std::ofstream(scriptFile) << script.substr(0, script.rfind(']')) << R"(, {"wait": 600}])";
+    // The X and GL libraries keep a few allocations to the end of the process.
+    const pid_t pid = launch({"--verbose", "--data-dir", (fs::path(tmp.path()) / "windowed").string(), "--script",
+                              scriptFile.string()},
+                             {"DISPLAY=" + display.display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                              "DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
+    ASSERT_TRUE(server.waitFor([](const test::NotificationServer& s) { return s.received().size() == 3; }, 60));
+    for (const auto& r : server.received()) {
+        EXPECT_EQ(r.summary, "Fortune Stride");
+        EXPECT_EQ(r.actions, (std::vector<std::string>{"default", "Open"}));
+    }
+    EXPECT_EQ(server.received()[2].body, "💰 You have earned 800 Coins \nCollect Now");
+
+    // A click on a reminder the running game put up brings its window forward.
+    server.click(server.received()[1].id);
+    EXPECT_TRUE(waitForErrors("Reminder 1 was clicked; raised the window"));
+    kill(pid, SIGTERM);
+    const Delivery d = finish(pid, 60);
+    EXPECT_EQ(d.code, 0) << d.errors;
 }
 
 TEST(OpeningCommand, IsAnArgumentListWithTheNumericId) {

@@ -128,6 +128,8 @@ struct NotificationServer::Impl {
             for (gsize i = 0; i < n; ++i) r.actions.emplace_back(list[i]);
             g_free(list);
             g_variant_unref(actions);
+            const gchar* entry = nullptr;
+            if (g_variant_lookup(hints, "desktop-entry", "&s", &entry)) r.desktopEntry = entry;
             g_variant_unref(hints);
             bool hold = false;
             {

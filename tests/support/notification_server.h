@@ -42,6 +42,7 @@ public:
         std::string body;
         std::vector<std::string> actions; ///< key, label, key, label...
         std::int32_t expireTimeout = 0;
+        std::string desktopEntry; ///< the "desktop-entry" hint
     };
 
     /// Owns org.freedesktop.Notifications on the bus at this address.

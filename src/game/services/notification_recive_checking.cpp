@@ -17,14 +17,14 @@ void NotificationReciveChecking::start() {
 
 void NotificationReciveChecking::RemoveNotification(int Identifire) {
     try {
-        if (platform::notify::LocalNotifications* service = NotificationsSystem::of(engine())) service->cancel(Identifire);
+        if (platform::notify::NotificationService* service = NotificationsSystem::of(engine())) service->cancel(Identifire);
     } catch (const std::exception& e) {
         platform::log::debug("RemoveNotification ", Identifire, ": ", e.what());
     }
 }
 
 void NotificationReciveChecking::CheckForTrigger() {
-    platform::notify::LocalNotifications* service = NotificationsSystem::of(engine());
+    platform::notify::NotificationService* service = NotificationsSystem::of(engine());
     if (!service) return;
     try {
         service->cancelAllShown();

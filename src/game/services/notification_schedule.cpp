@@ -35,7 +35,7 @@ void NotificationSchedule::ScheduleNotification(std::string title, std::string m
 
 void NotificationSchedule::Schedule_Notification(std::string title, std::string massage, int badge, int hoursToFire,
                                                  std::string data, int Identifire, TimeFrame timeFrame) {
-    LocalNotifications* service = NotificationsSystem::of(engine());
+    NotificationService* service = NotificationsSystem::of(engine());
     if (!service) {
         platform::log::debug("Reminders are off; reminder ", Identifire, " is not scheduled");
         return;

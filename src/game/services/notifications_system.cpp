@@ -7,7 +7,7 @@ NotificationsSystem::NotificationsSystem(engine::Engine& engine,
                                          std::shared_ptr<platform::notify::LocalNotifications> service)
     : engine_(engine), service_(std::move(service)) {}
 
-platform::notify::LocalNotifications* NotificationsSystem::of(engine::Engine& engine) {
+platform::notify::NotificationService* NotificationsSystem::of(engine::Engine& engine) {
     NotificationsSystem* s = engine.system<NotificationsSystem>();
     return s ? s->service_.get() : nullptr;
 }

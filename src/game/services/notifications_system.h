@@ -17,9 +17,7 @@ public:
     NotificationsSystem(engine::Engine& engine, std::shared_ptr<platform::notify::LocalNotifications> service);
 
     /// The engine's reminder service, or nullptr when it has none (reminders are then off).
-    static platform::notify::LocalNotifications* of(engine::Engine& engine);
-
-    platform::notify::LocalNotifications& service() const { return *service_; }
+    static platform::notify::NotificationService* of(engine::Engine& engine);
 
     // ---- System ----
     void preUpdate() override;

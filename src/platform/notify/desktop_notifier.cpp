@@ -6,6 +6,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/log.h"
@@ -51,7 +52,7 @@ struct DesktopNotifier::Worker {
             g_object_unref(n);
         }
         up.clear();
-        if (started) notify_uninit();
+        if (bus) notify_uninit();
         if (bus) g_object_unref(bus);
         // Dispatch what is still queued (their callbacks free their data) before the context goes.
         while (g_main_context_iteration(context, FALSE)) {
@@ -79,11 +80,14 @@ struct DesktopNotifier::Worker {
         // A session bus that goes away must not take the game with it.
         g_dbus_connection_set_exit_on_close(bus, FALSE);
         // libnotify's own warnings join our log, as debug lines: unreachable() says it once.
-        g_log_set_handler("libnotify", GLogLevelFlags(G_LOG_LEVEL_MASK),
-                          [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-                              log::debug("libnotify: ", message);
-                          },
-                          nullptr);
+        static std::once_flag routed;
+        std::call_once(routed, [] {
+            g_log_set_handler("libnotify", GLogLevelFlags(G_LOG_LEVEL_MASK),
+                              [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                                  log::debug("libnotify: ", message);
+                              },
+                              nullptr);
+        });
         notify_init(appName.c_str());
         return true;
     }
@@ -123,6 +127,8 @@ struct DesktopNotifier::Worker {
         NotifyNotification* n = notify_notification_new(r.title.c_str(), body, nullptr);
         g_free(body);
         g_object_set_data(G_OBJECT(n), "reminder-id", GINT_TO_POINTER(r.id));
+        // The menu entry the game installs gives the notification its icon and name.
+        notify_notification_set_hint_string(n, "desktop-entry", "fortune-stride");
         notify_notification_add_action(n, "default", "Open", &Worker::onAction, this, nullptr);
         g_signal_connect(n, "closed", G_CALLBACK(&Worker::onClosed), this);
         GError* error = nullptr;

@@ -2,11 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "platform/log.h"
-#include "platform/store/damaged_file.h"
+#include "platform/store/sqlite_file.h"
 
 namespace platform::notify {
 
@@ -34,11 +35,6 @@ constexpr const char* kSelectChannels =
     " lock_screen FROM channels ORDER BY id";
 constexpr const char* kSelectReminders =
     "SELECT id, channel, title, text, badge, data, fire, state FROM reminders";
-
-struct OpenFailure {
-    bool damaged = false;
-    std::string message;
-};
 
 std::string joinPattern(const std::vector<long>& pattern) {
     std::string out;
@@ -128,11 +124,8 @@ std::optional<OpenFailure> openSchedule(const fs::path& file, detail::ScheduleDa
     const auto fail = [&](int rc, const std::string& what) {
         return OpenFailure{isDamageCode(rc), what + ": " + db.error()};
     };
-    int rc = sqlite3_open_v2(file.c_str(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot open it");
-    sqlite3_extended_result_codes(db.handle, 1);
-    if (sqlite3_db_readonly(db.handle, "main") == 1) return OpenFailure{false, "it is read-only"};
+    if (auto failure = openReadWrite(file, &db.handle)) return failure;
+    int rc = SQLITE_OK;
     {
         // Checked before anything is changed, so a moved-aside copy is exactly what was found.
         Statement check(db, "PRAGMA quick_check");
@@ -206,11 +199,16 @@ LocalNotifications::LocalNotifications(const fs::path& file, std::shared_ptr<con
         failure = openSchedule(file_, *db_);
     }
     if (failure) throw NotifyError("Cannot use the reminder schedule " + file_.string() + ": " + failure->message);
+    channels_ = channels();
 }
 
 LocalNotifications::~LocalNotifications() = default;
 
 void LocalNotifications::registerChannel(const Channel& c) {
+    // The game registers its channel before every reminder; only a change is written.
+    for (const Channel& known : channels_) {
+        if (known == c) return;
+    }
     Statement s(*db_, "INSERT INTO channels VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
                       " ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = excluded.description,"
                       " importance = excluded.importance, bypass_dnd = excluded.bypass_dnd,"
@@ -221,16 +219,14 @@ void LocalNotifications::registerChannel(const Channel& c) {
     s.bind(8, c.enableVibration ? 1 : 0).bind(9, joinPattern(c.vibrationPattern));
     s.bind(10, static_cast<int>(c.lockScreenVisibility));
     db_->change(s, file_, "register a channel");
+    channels_ = channels();
 }
 
 void LocalNotifications::schedule(const Reminder& r) {
-    {
-        Statement known(*db_, "SELECT 1 FROM channels WHERE id = ?1");
-        known.bind(1, r.channelId);
-        if (!known.row())
-            throw NotifyError("Cannot schedule reminder " + std::to_string(r.id) + ": no channel \"" + r.channelId +
-                              "\" is registered");
-    }
+    const bool known = std::any_of(channels_.begin(), channels_.end(), [&](const Channel& c) { return c.id == r.channelId; });
+    if (!known)
+        throw NotifyError("Cannot schedule reminder " + std::to_string(r.id) + ": no channel \"" + r.channelId +
+                          "\" is registered");
     Statement s(*db_, "INSERT OR REPLACE INTO reminders VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, 'scheduled')");
     s.bind(1, r.id).bind(2, r.channelId).bind(3, r.title).bind(4, r.text).bind(5, r.badge).bind(6, r.data);
     s.bind(7, toIso(r.fire));

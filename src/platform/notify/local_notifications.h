@@ -76,6 +76,7 @@ private:
     std::unique_ptr<detail::ScheduleDatabase> db_;
     std::optional<std::filesystem::path> movedAside_;
     std::optional<OpenedFrom> openedFrom_;
+    std::vector<Channel> channels_; ///< as stored
     std::shared_ptr<Deliverer> deliverer_;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/store/sqlite_preferences.h"
 
 #include "platform/log.h"
-#include "platform/store/damaged_file.h"
+#include "platform/store/sqlite_file.h"
 #include "platform/store/profile_schema.h"
 
 #include <sqlite3.h>
@@ -12,15 +12,6 @@
 namespace platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct OpenFailure {
-    bool damaged = false; ///< the file is broken or not ours: move it aside and start over
-    std::string message;
-};
-
-} // namespace
 
 namespace detail {
 
@@ -93,11 +84,8 @@ std::optional<OpenFailure> openDatabase(const fs::path& path, detail::ProfileDat
         return OpenFailure{isDamageCode(rc), what + ": " + db.error()};
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot open it");
-    sqlite3_extended_result_codes(db.handle, 1);
-    if (sqlite3_db_readonly(db.handle, "main") == 1) return OpenFailure{false, "it is read-only"};
+    if (auto failure = openReadWrite(path, &db.handle)) return failure;
+    int rc = SQLITE_OK;
 
     if ((rc = db.run(profile_sql::kBusyTimeout)) != SQLITE_OK) return fail(rc, "cannot set it up");
 

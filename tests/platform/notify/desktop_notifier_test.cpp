@@ -66,6 +66,7 @@ TEST_F(DesktopTest, AReminderReachesTheDesktopAndItsClickComesBack) {
     EXPECT_EQ(got[0].body, "💰 You have earned 800 Coins \nCollect Now");
     EXPECT_EQ(got[0].replacesId, 0u);
     EXPECT_EQ(got[0].actions, (std::vector<std::string>{"default", "Open"}));
+    EXPECT_EQ(got[0].desktopEntry, "fortune-stride");
     desk.flush();
     EXPECT_EQ(desk.outstanding(), 2);
 

@@ -1,4 +1,4 @@
-#include "platform/store/damaged_file.h"
+#include "platform/store/sqlite_file.h"
 
 #include <sqlite3.h>
 
@@ -35,6 +35,16 @@ bool anyExists(const fs::path& base) {
 bool isDamageCode(int sqliteCode) {
     const int primary = sqliteCode & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::optional<OpenFailure> openReadWrite(const fs::path& path, sqlite3** handle) {
+    const int rc = sqlite3_open_v2(path.c_str(), handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK)
+        return OpenFailure{isDamageCode(rc), std::string("cannot open it: ") + (*handle ? sqlite3_errmsg(*handle) : "out of memory")};
+    sqlite3_extended_result_codes(*handle, 1);
+    if (sqlite3_db_readonly(*handle, "main") == 1) return OpenFailure{false, "it is read-only"};
+    return std::nullopt;
 }
 
 fs::path moveDamagedAside(const fs::path& path, const WallClock& clock) {

@@ -62,7 +62,7 @@ GameObject& gift(engine::Engine& e, GameObject& screen) {
 
 // "Next reward in" over a dim layer; its body's first child carries the text.
 GameObject& nextRewardPanel(engine::Engine& e, GameObject& screen) {
-    auto& panel = stretch(e, "InsuficientPanel", &screen);
+    auto& panel = cover(e, "InsuficientPanel", &screen);
     image(panel, kDim, "Solid"); // takes every press, so nothing under the panel is touched
     auto& body = rect(e, "PanelBody", &panel.gameObject(), {0.5f, 0.5f}, {0, 40}, {860, 560});
     image(body, kPanel);

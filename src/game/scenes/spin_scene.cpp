@@ -180,7 +180,7 @@ void spinButton(engine::Engine& e, GameObject& screen, SpinScene& scene) {
 }
 
 void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
-    auto& panel = stretch(e, "InsuficientPanel", &screen);
+    auto& panel = cover(e, "InsuficientPanel", &screen);
     image(panel, kDim, "Solid"); // takes every press, so nothing under the panel is touched
     auto& refs = panel.gameObject().add<InsuficientSpinsUiPanel>();
     GameObject& body = card(e, "", &panel.gameObject(), {0.5f, 0.5f}, {0, 40}, {880, 660});

@@ -3,12 +3,16 @@
 // the countdown and back; and to the daily gift, a claim, its countdown and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "engine/render/audio_source.h"
 #include "game/run/points_text.h"
+#include "platform/audio_service.h"
 #include "script_run.h"
 #include "support/test_engine.h"
 
@@ -47,10 +51,22 @@ class TimedRewardsRoadTest : public ::testing::Test {
 
     Road play(const std::string& script, const char* seed = "11") {
         testing_support::TempDir dir;
-        Road r{testing_support::runScript(dir.path(), script, {"--seed", seed})};
+        Road r{testing_support::runScript(dir.path(), script, {"--seed", seed}, [this](app::App& game) {
+            // {"heard": 0}: notes the clips started so far.
+            game.scriptSteps().add("heard", {[](const json&) { return std::string(); },
+                                             [this](const json&, app::ScriptContext& ctx) {
+                                                 auto& audio = dynamic_cast<platform::SilentAudio&>(
+                                                     ctx.engine().system<engine::AudioSystem>()->service());
+                                                 heard.clear();
+                                                 for (const auto& v : audio.voices()) heard.push_back(v.clip);
+                                             }});
+        })};
         EXPECT_EQ(r.code, 0) << r.errors;
         return r;
     }
+    bool wasHeard(const char* clip) const { return std::find(heard.begin(), heard.end(), clip) != heard.end(); }
+
+    std::vector<std::string> heard;
 
     static std::string spinAndWait() { return R"({"click": "OnSpinButtonCLick"}, {"wait": 4.1})"; }
 };
@@ -59,7 +75,7 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheWheelSpinsFiveTimesPaysEachStopRunsOutCo
     const std::string script = R"([
         {"clock": "2027-03-07T10:00:00"}, {"wait": 5.2},
         {"click": "PlaySpinButtonClick"}, {"wait": 1.1}, {"dump": "spin"},
-        )" + spinAndWait() + R"(, {"dump": "one"}, )" +
+        )" + spinAndWait() + R"(, {"dump": "one"}, {"heard": 0}, )" +
                                spinAndWait() + "," + spinAndWait() + "," + spinAndWait() +
                                R"(,
         {"click": "OnSpinButtonCLick"}, {"wait": 0.2}, {"dump": "last"},
@@ -85,6 +101,9 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheWheelSpinsFiveTimesPaysEachStopRunsOutCo
         one["objects"]["spinWheel"].contains("rot") ? one["objects"]["spinWheel"]["rot"][2].get<double>() : 0;
     ASSERT_EQ(angle % 45, 0);
     EXPECT_EQ(std::to_string(pref(one, "coins")), one["objects"]["prizeTxt"][angle / 45]["text"]);
+
+    EXPECT_TRUE(wasHeard("tick")) << "the pointer clicks over the spokes";
+    EXPECT_TRUE(wasHeard("coin")) << "the prize rings in";
 
     const json& last = r.at("last");
     EXPECT_EQ(pref(last, "spins"), 0);

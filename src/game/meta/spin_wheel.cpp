@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/text_label.h"
+#include "game/core/game_sounds.h"
 #include "game/core/player_data.h"
 #include "platform/log.h"
 
@@ -67,9 +68,15 @@ engine::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
 
     if (particle_System) setFirstBursts(particle_System->gameObject(), (price / 10) * 4);
 
+    float lastTick = std::floor(startAngle / anglePerItem);
     while (timer < time) {
-        transform().setLocalEulerAngles(
-            {0.0f, 0.0f, startAngle + maxAngle * engine::ease(curve, timer / time)});
+        const float angle = startAngle + maxAngle * engine::ease(curve, timer / time);
+        transform().setLocalEulerAngles({0.0f, 0.0f, angle});
+        // The pointer clicks over each spoke it passes.
+        if (const float tick = std::floor(angle / anglePerItem); tick != lastTick) {
+            lastTick = tick;
+            GameSounds::play(engine(), "tick", 0.5f);
+        }
         timer += engine().time().deltaTime;
         co_await engine::nextFrame();
     }

@@ -14,6 +14,8 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 # libcurl (OpenSSL flavour); the client also tightens its OpenSSL settings.
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
+# Reminders reach the desktop through the freedesktop notifications service on the session D-Bus.
+pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
 if(FS_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

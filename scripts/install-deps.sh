@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev
   libbenchmark-dev libtweeny-dev
+  libnotify-dev dbus dbus-daemon
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
 )
 

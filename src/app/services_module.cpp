@@ -18,12 +18,16 @@ namespace {
 
 // Headless runs go as fast as the machine allows, so five seconds of splash can
 // pass before the analytics worker thread is even scheduled. There, a check
-// started in a frame completes (still on its thread) before the next frame, so a
-// script sees the same events on every run, as a player would on any phone.
+// started in a frame completes (still on its thread) at the end of that frame,
+// never within it, so a script sees the same events on every run, as a player
+// would on any phone.
 class SettleAnalyticsChecks final : public engine::System {
 public:
-    explicit SettleAnalyticsChecks(platform::analytics::LocalAnalytics& a) : analytics_(a) {}
-    void render() override { analytics_.waitForChecks(); }
+    explicit SettleAnalyticsChecks(platform::analytics::LocalAnalytics& a) : analytics_(a) { analytics_.holdChecks(true); }
+    void render() override {
+        analytics_.waitForChecks();
+        analytics_.holdChecks(true);
+    }
 
 private:
     platform::analytics::LocalAnalytics& analytics_;

@@ -6,6 +6,7 @@
 //
 // Layout is in canvas units of a 1080 x 1920 portrait screen, y up.
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <string>
 
 #include "engine/engine.h"
@@ -87,6 +88,16 @@ engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm:
 
 /// A dark pill holding a coin and the balance; returns the balance label, named "coinTxt".
 engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position);
+
+/// A soft glow of the world behind a screen: a translucent dot `across` world units wide.
+struct Glow {
+    glm::vec2 at;
+    float across;
+    Color color;
+};
+/// The world behind a menu screen: an orthographic main camera showing the night
+/// background at one world unit per 100 canvas units, and soft glows on it.
+engine::GameObject& backdrop(engine::Engine& e, const std::string& cameraName, std::initializer_list<Glow> glows);
 
 /// Gives a button the press feedback of the effects (springs down while held).
 void pressFeedback(engine::GameObject& button);

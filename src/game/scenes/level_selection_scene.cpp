@@ -110,10 +110,7 @@ void buildLevelSelection(engine::Engine& e) {
 
     // ---- header and footer, over the scrolling grid ----
     GameObject& chrome = canvas(e, "LevelSelectionHeader", 1);
-    auto& header = rect(e, "Header", &chrome, {0.5f, 1.0f}, {0, 0}, {0, 360}, {0.5f, 1.0f});
-    header.anchorMin = {0.0f, 1.0f};
-    header.anchorMax = {1.0f, 1.0f};
-    image(header, kNight, "Solid");
+    auto& header = band(e, "Header", &chrome, true, 360);
     auto& divider = rect(e, "", &header.gameObject(), {0.5f, 0.0f}, {0, 0}, {0, 6});
     divider.anchorMin = {0.0f, 0.0f};
     divider.anchorMax = {1.0f, 0.0f};
@@ -123,10 +120,7 @@ void buildLevelSelection(engine::Engine& e) {
     chrome.add<CoinBalance>().coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
     text(e, "Title", &header.gameObject(), {0.5f, 0.0f}, {0, 95}, {900, 120}, "Select Level", 88, kGold);
 
-    auto& footer = rect(e, "Footer", &chrome, {0.5f, 0.0f}, {0, 0}, {0, 200}, {0.5f, 0.0f});
-    footer.anchorMin = {0.0f, 0.0f};
-    footer.anchorMax = {1.0f, 0.0f};
-    image(footer, kNight, "Solid");
+    auto& footer = band(e, "Footer", &chrome, false, 200);
     text(e, "", &footer.gameObject(), {0.5f, 0.5f}, {0, 10}, {1000, 60}, "Clear a level to unlock the next one", 40,
          {1, 1, 1, 0.55f}, false);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas.h"
+#include "game/effects/coustom_scale_effect.h"
 #include "game/effects/press_effect.h"
 
 namespace scenes::kit {
@@ -39,6 +40,16 @@ engine::Image& image(engine::RectTransform& rt, Color color, const std::string& 
     img.sprite = sprite;
     img.raycastTarget = takesPresses;
     return img;
+}
+
+engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
+                            float height) {
+    const float edge = top ? 1.0f : 0.0f;
+    auto& rt = rect(e, name, parent, {0.5f, edge}, {0, 0}, {0, height}, {0.5f, edge});
+    rt.anchorMin = {0.0f, edge};
+    rt.anchorMax = {1.0f, edge};
+    image(rt, kNight, "Solid");
+    return rt;
 }
 
 engine::Image& picture(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
@@ -90,6 +101,31 @@ engine::GameObject& card(engine::Engine& e, const std::string& name, engine::Gam
     picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, -16}, size + glm::vec2(10, 10), kShade);
     picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, 0}, size, color, "RoundedRect", true);
     return holder.gameObject();
+}
+
+engine::GameObject& dimmed(engine::Engine& e, const char* name, engine::GameObject& parent) {
+    auto& rt = stretch(e, name, &parent);
+    image(rt, kDim, "Solid");
+    return rt.gameObject();
+}
+
+engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObject& parent, glm::vec2 at, glm::vec2 size) {
+    engine::GameObject& holder = card(e, name, &parent, {0.5f, 0.5f}, at, size);
+    auto& pop = holder.add<CoustomScaleEffect>();
+    pop.isScaleUpAndDownOnToggle = true;
+    pop.maxScaleUp = {1, 1, 1};
+    pop.minScaleDown = {0, 0, 0};
+    pop.upTime = 0.35f;
+    pop.downTime = 0.15f;
+    pop.easeType = engine::TweenType::OutBack;
+    return holder;
+}
+
+engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::GameObject& cardObject, float y, float width,
+                          Color color, const char* words) {
+    picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y - 10}, {width, 170}, shade(color, 0.65f));
+    picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y}, {width, 170}, color);
+    return text(e, titleName, &cardObject, {0.5f, 0.5f}, {0, y + 4}, {width - 40, 160}, words, 104, kWhite);
 }
 
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,

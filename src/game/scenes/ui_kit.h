@@ -44,6 +44,10 @@ engine::RectTransform& rect(engine::Engine& e, const std::string& name, engine::
 /// An element filling its parent.
 engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engine::GameObject* parent);
 
+/// A band across the whole width of the parent, along its top or its bottom, `height` tall, in the background colour.
+engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
+                            float height);
+
 /// A picture on an element; decorations let presses through.
 engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",
                      bool takesPresses = true);
@@ -77,6 +81,17 @@ engine::Button& button(engine::Engine& e, const std::string& name, engine::GameO
 /// A rounded card with a drop shadow; what is put in it is drawn over its surface.
 engine::GameObject& card(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
                          glm::vec2 position, glm::vec2 size, Color color = kPanel);
+
+/// A full-screen dim layer that takes every press, so nothing under a panel is touched.
+engine::GameObject& dimmed(engine::Engine& e, const char* name, engine::GameObject& parent);
+
+/// A light card that pops in when shown.
+engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObject& parent, glm::vec2 at,
+                            glm::vec2 size);
+
+/// The ribbon across the top of a card, carrying its title (named `titleName`).
+engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::GameObject& cardObject, float y,
+                          float width, Color color, const char* words);
 
 /// A coin: a gold disc with a rim and a "$", `across` units wide.
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,

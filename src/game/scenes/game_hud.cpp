@@ -135,17 +135,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     // The doubled reward bursts in coins just in front of the camera.
     GameObject& burst = e.create("explosion", &camGame);
     burst.transform().setLocalPosition({0, 0.2f, 3.0f});
-    auto& fx = burst.add<engine::ParticleEffect>();
-    fx.duration = 1.2f;
-    fx.bursts = {{0.0f, 60}, {0.15f, 40}};
-    fx.startSpeed = {2.0f, 4.5f};
-    fx.startSize = {0.08f, 0.16f};
-    fx.startLifetime = {0.8f, 1.4f};
-    fx.gravity = {0, -4.0f, 0};
-    fx.sprite.shape = platform::SpriteShape::Star;
-    fx.useColorOverLifetime = true;
-    fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.95f, 0.5f, 1}}, {0.6f, kGold}, {1.0f, {1, 0.6f, 0.1f, 0}}});
-    result.explosion = &fx;
+    result.explosion = &goldBurst(burst);
 
     panelObject.setActive(false);
 }

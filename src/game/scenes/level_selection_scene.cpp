@@ -71,20 +71,14 @@ void buildLevelSelection(engine::Engine& e) {
     picture(e, "", &screen, {0.2f, 0.6f}, {0, 0}, {1000, 1000}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
     picture(e, "", &screen, {0.9f, 0.15f}, {0, 0}, {900, 900}, {0.95f, 0.4f, 0.35f, 0.14f}, "SoftDot");
 
-    auto& viewport = stretch(e, "GridViewport", &screen);
-    viewport.size = {0, -560};          // 360 under the header, 200 above the footer
-    viewport.anchoredPosition = {0, -80, 0};
-    auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
-
-    GameObject& pageParent = stretch(e, "pageParent", &viewport.gameObject()).gameObject();
-    auto& page = rect(e, "Page", &pageParent, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
-    page.anchorMin = {0.0f, 1.0f};
-    page.anchorMax = {1.0f, 1.0f};
+    ScrollList grid = scrollList(e, screen, "GridViewport", "pageParent", "Page", 360, 200);
+    GameObject& pageParent = grid.holder;
+    engine::RectTransform& page = grid.list;
+    LevelSelection::ScrollArea& scroll = grid.scroll;
     page.gameObject().add<LevelSelection::Page>();
     page.gameObject().add<LevelSelection::GridLayout>();
     for (int n = 1; n <= LevelSelection::LevelSelection::kBaseItems; ++n)
         levelItem(e, e.create("Level" + std::to_string(n), &page.gameObject()));
-    scroll.content = &page;
 
     GameObject& templ = e.createTemplate("Level");
     levelItem(e, templ);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/render/camera.h"
-#include "engine/render/particle_effect.h"
 #include "game/effects/scale_btn_effect.h"
 #include "game/meta/rewaded_scene.h"
 #include "game/scenes/scenes.h"
@@ -34,17 +33,7 @@ engine::ParticleEffect& celebration(engine::Engine& e) {
 
     GameObject& burst = e.create("ps");
     burst.transform().setPosition({0, 3.2f, 0});
-    auto& fx = burst.add<engine::ParticleEffect>();
-    fx.duration = 1.2f;
-    fx.bursts = {{0.0f, 70}, {0.2f, 40}};
-    fx.startSpeed = {4.0f, 9.0f};
-    fx.startSize = {0.25f, 0.5f};
-    fx.startLifetime = {0.8f, 1.5f};
-    fx.gravity = {0, -9.0f, 0};
-    fx.sprite.shape = platform::SpriteShape::Star;
-    fx.useColorOverLifetime = true;
-    fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.95f, 0.5f, 1}}, {0.6f, kGold}, {1.0f, {1, 0.6f, 0.1f, 0}}});
-    return fx;
+    return goldBurst(burst, 2.5f);
 }
 
 // The bar of the cycle: a track, the fill, a mark between steps and each step's pay below.
@@ -105,6 +94,9 @@ void buildRewardedVideo(engine::Engine& e) {
          {1, 1, 1, 0.6f}, false);
     notice.gameObject().setActive(false);
     scene.adNotLoaded = &notice.gameObject();
+
+    text(e, "", &screen, {0.5f, 0.0f}, {0, 150}, {900, 60}, "After five videos the pay starts again at 50", 38,
+         {1, 1, 1, 0.45f}, false);
 }
 
 } // namespace scenes

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "game/flow/grid_layout.h"
-#include "game/flow/scroll_area.h"
 #include "game/meta/confirmation_panel.h"
 #include "game/meta/skin_item.h"
 #include "game/meta/skin_selection.h"
@@ -100,22 +99,14 @@ void buildSkinSelection(engine::Engine& e) {
     picture(e, "", &screen, {0.85f, 0.7f}, {0, 0}, {1000, 1000}, {0.93f, 0.33f, 0.58f, 0.18f}, "SoftDot");
     picture(e, "", &screen, {0.1f, 0.2f}, {0, 0}, {900, 900}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
 
-    auto& viewport = stretch(e, "CardsViewport", &screen);
-    viewport.size = {0, -620}; // 360 under the header, 260 above the footer
-    viewport.anchoredPosition = {0, -50, 0};
-    auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
-    GameObject& content = stretch(e, "", &viewport.gameObject()).gameObject();
-    auto& grid = rect(e, "Cards", &content, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
-    grid.anchorMin = {0.0f, 1.0f};
-    grid.anchorMax = {1.0f, 1.0f};
-    auto& layout = grid.gameObject().add<LevelSelection::GridLayout>();
+    ScrollList cards = scrollList(e, screen, "CardsViewport", "", "Cards", 360, 260);
+    auto& layout = cards.list.gameObject().add<LevelSelection::GridLayout>();
     layout.columns = 2;
     layout.cellSize = kCard;
     layout.spacing = {44, 48};
     layout.paddingTop = 44;
     layout.paddingBottom = 70;
-    for (std::size_t i = 0; i < kSkins.size(); ++i) skinCard(e, grid.gameObject(), i);
-    scroll.content = &grid;
+    for (std::size_t i = 0; i < kSkins.size(); ++i) skinCard(e, cards.list.gameObject(), i);
 
     auto& shop = e.create("SkinSelection", &screen).add<SkinSelection>();
 

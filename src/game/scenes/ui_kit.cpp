@@ -52,6 +52,20 @@ engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::
     return rt;
 }
 
+ScrollList scrollList(engine::Engine& e, engine::GameObject& screen, const std::string& viewportName,
+                      const std::string& holderName, const std::string& listName, float top, float bottom) {
+    auto& viewport = stretch(e, viewportName, &screen);
+    viewport.size = {0, -(top + bottom)};
+    viewport.anchoredPosition = {0, (bottom - top) / 2, 0};
+    auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
+    engine::GameObject& holder = stretch(e, holderName, &viewport.gameObject()).gameObject();
+    auto& list = rect(e, listName, &holder, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
+    list.anchorMin = {0.0f, 1.0f};
+    list.anchorMax = {1.0f, 1.0f};
+    scroll.content = &list;
+    return {scroll, holder, list};
+}
+
 engine::Image& picture(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, Color color, const std::string& sprite, bool takesPresses) {
     return image(rect(e, name, parent, anchor, position, size), color, sprite, takesPresses);
@@ -126,6 +140,20 @@ engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::Game
     picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y - 10}, {width, 170}, shade(color, 0.65f));
     picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y}, {width, 170}, color);
     return text(e, titleName, &cardObject, {0.5f, 0.5f}, {0, y + 4}, {width - 40, 160}, words, 104, kWhite);
+}
+
+engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale) {
+    auto& fx = object.add<engine::ParticleEffect>();
+    fx.duration = 1.2f;
+    fx.bursts = {{0.0f, 60}, {0.15f, 40}};
+    fx.startSpeed = {2.0f * scale, 4.5f * scale};
+    fx.startSize = {0.08f * scale, 0.16f * scale};
+    fx.startLifetime = {0.8f, 1.4f};
+    fx.gravity = {0, -4.0f * scale, 0};
+    fx.sprite.shape = platform::SpriteShape::Star;
+    fx.useColorOverLifetime = true;
+    fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.95f, 0.5f, 1}}, {0.6f, kGold}, {1.0f, {1, 0.6f, 0.1f, 0}}});
+    return fx;
 }
 
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,

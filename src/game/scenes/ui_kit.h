@@ -9,10 +9,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/particle_effect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/flow/scroll_area.h"
 
 namespace scenes::kit {
 
@@ -47,6 +49,18 @@ engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engin
 /// A band across the whole width of the parent, along its top or its bottom, `height` tall, in the background colour.
 engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
                             float height);
+
+/// A list that scrolls vertically on a screen between a header `top` units tall
+/// and a footer `bottom` units tall: the viewport (with the scroll area), an
+/// element filling it, and in that the list, stretched across and growing down
+/// from its top (its height is the list's to set).
+struct ScrollList {
+    LevelSelection::ScrollArea& scroll;
+    engine::GameObject& holder;
+    engine::RectTransform& list;
+};
+ScrollList scrollList(engine::Engine& e, engine::GameObject& screen, const std::string& viewportName,
+                      const std::string& holderName, const std::string& listName, float top, float bottom);
 
 /// A picture on an element; decorations let presses through.
 engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",
@@ -92,6 +106,9 @@ engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObj
 /// The ribbon across the top of a card, carrying its title (named `titleName`).
 engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::GameObject& cardObject, float y,
                           float width, Color color, const char* words);
+
+/// A one-shot burst of gold stars on an object, for rewards; `scale` makes it bigger and faster.
+engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale = 1.0f);
 
 /// A coin: a gold disc with a rim and a "$", `across` units wide.
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,

@@ -95,7 +95,7 @@ GameObject& confirmation(engine::Engine& e) {
 void buildSkinSelection(engine::Engine& e) {
     // ---- the cards ----
     GameObject& screen = canvas(e, "SkinSelectionCanvas");
-    image(stretch(e, "Background", &screen), kNight, "Solid");
+    image(cover(e, "Background", &screen), kNight, "Solid");
     picture(e, "", &screen, {0.85f, 0.7f}, {0, 0}, {1000, 1000}, {0.93f, 0.33f, 0.58f, 0.18f}, "SoftDot");
     picture(e, "", &screen, {0.1f, 0.2f}, {0, 0}, {900, 900}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
 

@@ -136,4 +136,18 @@ TEST_F(EconomyRoadTest, AClickPathNamesAnObjectUnderItsParentsAtAnyDepth) {
     }
 }
 
+TEST_F(EconomyRoadTest, EscapeClosesTheConfirmationPanelAndEnterConfirms) {
+    const Road r = play(R"([
+        {"prefs": {"coins": 600}}, {"scene": "SkinSelection"}, {"wait": 0.3},
+        {"click": "Skin1/OnBuyButton"}, {"wait": 0.5}, {"key": "escape"}, {"frames": 1}, {"dump": "closed"},
+        {"click": "Skin1/OnBuyButton"}, {"wait": 0.5}, {"key": "return"}, {"frames": 1}, {"dump": "bought"}
+    ])");
+    EXPECT_FALSE(shown(r.at("closed"), "confirmationPanel"));
+    EXPECT_EQ(pref(r.at("closed"), "coins"), 600);
+    const json& bought = r.at("bought");
+    EXPECT_FALSE(shown(bought, "confirmationPanel"));
+    EXPECT_EQ(pref(bought, "Ball1"), 1);
+    EXPECT_EQ(pref(bought, "coins"), 100);
+}
+
 } // namespace

@@ -33,7 +33,7 @@ engine::Routine RewadedScene::Cheker() {
     co_await engine::nextFrame();
     while (true) {
         const bool ready = flow::rewardedVideoReady();
-        if (RewardedVideoButton) RewardedVideoButton->setActive(ready);
+        if (RewardedVideoButton) RewardedVideoButton->gameObject().setActive(ready);
         if (adNotLoaded) adNotLoaded->setActive(!ready);
         bool give = false;
         flow::withAds("canGiveReward", [&](auto& ads) {
@@ -55,7 +55,7 @@ engine::Routine RewadedScene::Cheker() {
 
 void RewadedScene::OnWatchVideoButtonClick() {
     if (haptics) haptics->SelectionButton();
-    if (RewardedVideoButton) RewardedVideoButton->setActive(false);
+    if (RewardedVideoButton) RewardedVideoButton->gameObject().setActive(false);
     flow::withAds("ShowRewardedVideoAd", [](auto& ads) { ads.ShowRewardedVideoAd(); });
 }
 

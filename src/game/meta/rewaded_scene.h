@@ -11,6 +11,7 @@
 #include "engine/ref.h"
 #include "engine/render/particle_effect.h"
 #include "engine/routine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/core/haptics.h"
@@ -20,7 +21,7 @@ public:
     engine::Ref<engine::Image> Fill;          ///< the cycle's bar, fill 0..1
     engine::Ref<engine::TextLabel> coinsText; ///< the coin balance
     engine::Ref<engine::ParticleEffect> ps;   ///< the celebration of a paid video
-    engine::Ref<engine::GameObject> RewardedVideoButton; ///< the watch button, shown while a video is ready
+    engine::Ref<engine::Button> RewardedVideoButton; ///< the watch button, shown while a video is ready
 
 private:
     std::int32_t videoCount = 0; // videos paid in this cycle

@@ -26,7 +26,7 @@ void SkinSelection::OnBuyButtonClick(std::int32_t price, std::string key, SkinIt
     ConfirmationPanel* panel = confirmationPanel ? confirmationPanel->get<ConfirmationPanel>() : nullptr;
     if (!panel) return;
     engine::GameObject* confirm = panel->confirmButton.get();
-    engine::Button* button = confirm ? confirm->getInChildren<engine::Button>(true) : nullptr;
+    engine::Button* button = confirm ? confirm->get<engine::Button>() : nullptr;
     if (button) button->onClick.removeAllListeners();
     if (confirm) confirm->setActive(true);
 

@@ -81,11 +81,11 @@ void buildRewardedVideo(engine::Engine& e) {
     scene.Fill = &cycleBar(e, screen);
 
     // ---- watch, or the notice that no video is ready ----
-    auto& watch = rect(e, "RewardedVideoButton", &screen, {0.5f, 0.5f}, {0, -420}, {660, 200});
-    button(e, "OnWatchVideoButtonClick", &watch.gameObject(), {0.5f, 0.5f}, {0, 0}, {660, 200}, kGreen, "WATCH VIDEO",
-           68, scene, &RewadedScene::OnWatchVideoButtonClick);
+    auto& watch = wholeButton(e, "OnWatchVideoButtonClick", &screen, {0.5f, 0.5f}, {0, -420}, {660, 200}, kGreen,
+                              "WATCH VIDEO", 68);
+    watch.onClick.bind(scene, &RewadedScene::OnWatchVideoButtonClick);
     watch.gameObject().setActive(false);
-    scene.RewardedVideoButton = &watch.gameObject();
+    scene.RewardedVideoButton = &watch;
 
     auto& notice = rect(e, "adNotLoaded", &screen, {0.5f, 0.5f}, {0, -420}, {760, 200});
     image(notice, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);

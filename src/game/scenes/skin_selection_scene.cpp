@@ -78,11 +78,9 @@ GameObject& confirmation(engine::Engine& e) {
     message.wrap = true;
     panel.messageTxt = &message;
 
-    // The confirm button's holder is the object shown or hidden, so its shadow goes with it.
-    auto& confirm = rect(e, "confirmButton", &body, {0.5f, 0.5f}, {0, -230}, {440, 150});
-    auto& yes = button(e, "", &confirm.gameObject(), {0.5f, 0.5f}, {0, 0}, {440, 150}, kGreen, "", 0);
+    auto& yes = wholeButton(e, "confirmButton", &body, {0.5f, 0.5f}, {0, -230}, {440, 150}, kGreen, "", 0);
     yes.onClick.bind(hide); // a choice closes the panel; the shop adds what the choice does
-    panel.confirmButton = &confirm.gameObject();
+    panel.confirmButton = &yes.gameObject();
     panel.confirmButtonTxt = &caption(e, "confirmButtonTxt", yes, 64);
 
     button(e, "ClosePanel", &body, {1.0f, 1.0f}, {-30, -30}, {110, 110}, kRed, "X", 56).onClick.bind(hide);

@@ -95,24 +95,50 @@ Color shade(Color c, float k) {
     return {ch(c.r), ch(c.g), ch(c.b), c.a};
 }
 
-engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
-                       Color captionColor) {
-    // The holder keeps the shadow and the darker lip below the face together with it.
-    auto& holder = rect(e, "", parent, anchor, position, size);
+namespace {
+
+// A button's pieces: a holder keeping the shadow and the darker lip below the face
+// together with it, and the face with a soft highlight and its caption.
+struct ButtonParts {
+    engine::GameObject& holder;
+    engine::GameObject& face;
+};
+ButtonParts buttonParts(engine::Engine& e, const std::string& holderName, const std::string& faceName,
+                        engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size, Color face,
+                        const std::string& caption, float fontSize, Color captionColor) {
+    auto& holder = rect(e, holderName, parent, anchor, position, size);
     picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, -14}, size + glm::vec2(8, 8), kShade);
     picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, -9}, size, shade(face, 0.7f));
-    auto& rt = rect(e, name, &holder.gameObject(), {0.5f, 0.5f}, {0, 0}, size);
+    auto& rt = rect(e, faceName, &holder.gameObject(), {0.5f, 0.5f}, {0, 0}, size);
     image(rt, face);
-    // A soft highlight across the top half of the face.
     picture(e, "", &rt.gameObject(), {0.5f, 1.0f}, {0, -size.y * 0.27f}, {size.x - 28, size.y * 0.38f},
             {1, 1, 1, 0.16f});
     if (!caption.empty()) {
         auto& label = text(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 2}, size, caption, fontSize, captionColor);
         label.gameObject().get<engine::RectTransform>()->stretchToParent();
     }
-    auto& b = rt.gameObject().add<engine::Button>();
-    pressFeedback(rt.gameObject());
+    return {holder.gameObject(), rt.gameObject()};
+}
+
+} // namespace
+
+engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
+                       Color captionColor) {
+    engine::GameObject& o = buttonParts(e, "", name, parent, anchor, position, size, face, caption, fontSize,
+                                        captionColor).face;
+    auto& b = o.add<engine::Button>();
+    pressFeedback(o);
+    return b;
+}
+
+engine::Button& wholeButton(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                            glm::vec2 position, glm::vec2 size, Color face, const std::string& caption,
+                            float fontSize, Color captionColor) {
+    engine::GameObject& o = buttonParts(e, name, "", parent, anchor, position, size, face, caption, fontSize,
+                                        captionColor).holder;
+    auto& b = o.add<engine::Button>();
+    pressFeedback(o);
     return b;
 }
 

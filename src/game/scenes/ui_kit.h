@@ -85,6 +85,12 @@ engine::Button& button(engine::Engine& e, const std::string& name, engine::GameO
                        glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
                        Color captionColor = kWhite);
 
+/// A button of the same look whose named object is the whole of it (shadow and
+/// all) and carries the Button, for a button shown and hidden by itself.
+engine::Button& wholeButton(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                            glm::vec2 position, glm::vec2 size, Color face, const std::string& caption,
+                            float fontSize, Color captionColor = kWhite);
+
 /// The same, with its click bound to a handler of a component.
 template <class T>
 engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,

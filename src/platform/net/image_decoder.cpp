@@ -119,8 +119,12 @@ ImageHandle decodeImage(std::string_view bytes, std::string& error) {
     int declaredWidth = 0;
     int declaredHeight = 0;
     if (!readPictureHeader(bytes, format, declaredWidth, declaredHeight, error)) return nullptr;
-    if (declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > kMaxImageSide || declaredHeight > kMaxImageSide) {
-        error = "picture too large or empty: " + std::to_string(declaredWidth) + "x" + std::to_string(declaredHeight) +
+    if (declaredWidth <= 0 || declaredHeight <= 0) {
+        error = "picture has no pixels: " + std::to_string(declaredWidth) + "x" + std::to_string(declaredHeight);
+        return nullptr;
+    }
+    if (declaredWidth > kMaxImageSide || declaredHeight > kMaxImageSide) {
+        error = "picture too large: " + std::to_string(declaredWidth) + "x" + std::to_string(declaredHeight) +
                 " (at most " + std::to_string(kMaxImageSide) + " on a side)";
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A headless engine with the real services: a real HTTP server on 127.0.0.1
-// for the settings file and the connectivity probe, the test-ads service on
+// for the settings file, the house-ads lists and the connectivity probe, the test-ads service on
 // short timings, the review stand-in and local analytics in a temp folder.
 #include <gtest/gtest.h>
 
@@ -56,6 +56,9 @@ protected:
         // A closed port stands for an unreachable network.
         parts.endpoints.adSettings = unreachable ? "http://127.0.0.1:1/settings.json" : server.url("/settings.json");
         parts.endpoints.connectivity = unreachable ? "http://127.0.0.1:1/ping" : server.url("/ping");
+        parts.endpoints.houseAds = unreachable ? "http://127.0.0.1:1/house-ads.json" : server.url("/house-ads.json");
+        parts.endpoints.houseAds2 = unreachable ? "http://127.0.0.1:1/house-ads-2.json" : server.url("/house-ads-2.json");
+        parts.urlOpener = std::make_unique<platform::RecordingUrlOpener>();
         parts.dataDir = dataDir();
         parts.appVersion = appVersion;
         services = &game->addSystem<ServicesSystem>(game.engine(), std::move(parts));

@@ -1,7 +1,7 @@
 // The house ads through the real program, headless, with the sample list of
 // tests/data served by a real HTTP server on 127.0.0.1: the home screen pops a
-// promoted game up, its install button opens the game's page, closing it
-// promotes the next game, and the next start goes on from there; offline
+// promoted game up, its install button opens the game's page, its arrow
+// promotes the next game, its cross closes it, and the next start goes on from there; offline
 // nothing shows and nothing waits.
 //
 // Tests add one step of their own, {"houseAd": "settled"}, which runs frames
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -30,8 +31,9 @@ namespace {
 using nlohmann::json;
 
 std::string sampleFile(const std::string& name) {
-    const char* root = std::getenv("FS_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/data/house-ads/" + name, std::ios::binary);
+    // The sample beside the sources, found from this file's own place.
+    const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "house-ads";
+    std::ifstream in(folder / name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -104,8 +106,10 @@ TEST_F(HouseAdsRoadTest, TheHomeScreenPromotesTheSampleGamesInTurnAcrossStarts) 
     const auto first = play(R"([
         {"wait": 5.2}, {"houseAd": "settled"}, {"dump": "home"},
         {"click": "houseAdInstall"}, {"dump": "installed"},
-        {"click": "HideHouseAd"}, {"dump": "closed"},
-        {"houseAd": "settled"}, {"dump": "next"}
+        {"click": "HideHouseAd"}, {"dump": "hidden"},
+        {"houseAd": "settled"}, {"dump": "next"},
+        {"click": "ClosePanel"}, {"wait": 3}, {"dump": "closed"},
+        {"click": "PlayButton"}, {"wait": 1}, {"dump": "grid"}
     ])");
     const json& home = at(first, "home");
     EXPECT_EQ(home["scene"], "HomeScreen");
@@ -114,9 +118,14 @@ TEST_F(HouseAdsRoadTest, TheHomeScreenPromotesTheSampleGamesInTurnAcrossStarts) 
     EXPECT_TRUE(home["objects"].contains("Listner"));
     EXPECT_EQ(home["prefs"]["houseAdCount"], 1);
     EXPECT_EQ(at(first, "installed")["houseAds"]["opened"], json::array({"https://example.com/games/gem-dash"}));
-    EXPECT_FALSE(at(first, "closed")["objects"].contains("houseAd"));
+    EXPECT_FALSE(at(first, "hidden")["objects"].contains("houseAd"));
     EXPECT_EQ(text(at(first, "next"), "houseAdName"), "Tower Tumble");
     EXPECT_EQ(at(first, "next")["prefs"]["houseAdCount"], 2);
+    const json& closed = at(first, "closed");
+    EXPECT_FALSE(closed["objects"].contains("houseAd"));
+    EXPECT_FALSE(closed["objects"].contains("Listner"));
+    EXPECT_EQ(closed["prefs"]["houseAdCount"], 2) << "closing promotes nothing more";
+    EXPECT_EQ(at(first, "grid")["scene"], "LevelSelection");
 
     const auto second = play(R"([{"wait": 5.2}, {"houseAd": "settled"}, {"dump": "home"}])");
     EXPECT_EQ(text(at(second, "home"), "houseAdName"), "Kitty Kart");

@@ -21,7 +21,8 @@ GameObject& glowBehind(engine::Engine& e, engine::Button& button, GameObject* wh
     auto& fade = glow.gameObject().add<FadeOutFadeInEffect>();
     fade.isSIsAudtoFadeInFadeOut = true;
     fade.continueGlowing = true;
-    fade.IncreseSpeed = 0.01f;
+    // Quick to come up: a glow hidden half way through its first fade-in stays dark on its next showing.
+    fade.IncreseSpeed = 0.02f;
     if (whileActive) {
         auto& follow = holder.add<HouseadsActivate>();
         follow.Listner = &glow.gameObject();
@@ -31,15 +32,18 @@ GameObject& glowBehind(engine::Engine& e, engine::Button& button, GameObject* wh
 }
 
 GameObject& holdHint(engine::Engine& e, GameObject& hud) {
-    auto& hint = rect(e, "holdHint", &hud, {0.5f, 0.0f}, {0, 560}, {700, 260});
-    // A finger press: a dot inside a ring, over the words.
-    picture(e, "", &hint.gameObject(), {0.5f, 0.5f}, {0, 60}, {130, 130}, kWhite, "Ring");
-    picture(e, "", &hint.gameObject(), {0.5f, 0.5f}, {0, 60}, {70, 70}, kWhite, "Circle");
-    text(e, "", &hint.gameObject(), {0.5f, 0.5f}, {0, -70}, {700, 90}, "hold to walk", 64, kWhite);
+    auto& hint = rect(e, "holdHint", &hud, {0.5f, 0.0f}, {0, 300}, {620, 130});
+    const Color pill{0.05f, 0.04f, 0.14f, 0.78f};
+    image(hint, pill, "RoundedRect", false);
+    text(e, "", &hint.gameObject(), {0.5f, 0.5f}, {0, 2}, {600, 110}, "hold to walk", 64, kWhite);
     hint.gameObject().add<HoldHint>();
+    // The pill and its words breathe together, each in its own colour.
     auto& fade = hint.gameObject().add<FadeEffectForSelfPlusChild>();
     fade.isSIsAudtoFadeInFadeOut = true;
     fade.continueGlowing = true;
+    fade.blendColor = true;
+    fade.colorToBlend = pill;
+    fade.textColorToBlend = kWhite;
     fade.IncreseSpeed = 0.02f;
     return hint.gameObject();
 }

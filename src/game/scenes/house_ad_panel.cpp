@@ -32,13 +32,19 @@ AdsDownloader& houseAdPanel(engine::Engine& e, bool firstList) {
     image(panel, kWhite, "Solid", false).preserveAspect = true;
     GameObject& p = panel.gameObject();
     text(e, "houseAdName", &p, {0.5f, 0.5f}, {0, -kPicture / 2 - 90}, {900, 100}, "", 68, kWhite); // child 0
-    auto& install = button(e, "houseAdInstall", &p, {0.5f, 0.5f}, {0, -kPicture / 2 - 250}, {500, 150}, kGreen,
+    auto& install = button(e, "houseAdInstall", &p, {0.5f, 0.5f}, {-75, -kPicture / 2 - 250}, {440, 150}, kGreen,
                            "INSTALL", 72);                                                          // child 1
     glowBehind(e, install, nullptr, kGreen);
 
     GameObject& self = e.create("AdsDownloader", &layer);
     auto& downloader = self.add<AdsDownloader>();
-    button(e, "HideHouseAd", &p, {1.0f, 1.0f}, {0, 0}, {110, 110}, kRed, "X", 60, downloader,
+    // The cross closes the panel for this screen; the arrow shows the next game instead.
+    auto& close = button(e, "ClosePanel", &p, {1.0f, 1.0f}, {0, 0}, {110, 110}, kRed, "X", 60);
+    engine::Ref<GameObject> shown(p);
+    close.onClick.bind([shown] {
+        if (shown) shown->setActive(false);
+    });
+    button(e, "HideHouseAd", &p, {0.5f, 0.5f}, {225, -kPicture / 2 - 250}, {150, 150}, kViolet, ">", 80, downloader,
            &AdsDownloader::HideHouseAd);
     auto& badge = text(e, "", &p, {0.5f, 1.0f}, {0, 70}, {700, 90}, "NEW GAME", 64, {1, 1, 1, 0});
     auto& breathe = badge.gameObject().add<FadeOutFadeInTextEffect>();

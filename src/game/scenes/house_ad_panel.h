@@ -13,8 +13,9 @@ namespace scenes {
 inline constexpr const char* kOwnGameName = "Fortune Stride";
 
 /// The house-ad panel on a canvas of its own over the screen: the dim backdrop `Listner`, the panel
-/// `houseAd` (the picture) with `houseAdName`, the install button `houseAdInstall` and the close control
-/// `HideHouseAd`, filled by the `AdsDownloader`. firstList: read the first list address (false: the second).
+/// `houseAd` (the picture) with `houseAdName`, the install button `houseAdInstall`, the close control
+/// `ClosePanel` and the next-game button `HideHouseAd`, filled by the `AdsDownloader`.
+/// firstList: read the first list address (false: the second).
 AdsDownloader& houseAdPanel(engine::Engine& e, bool firstList);
 
 /// A badge `OffItemOnUnavilable` with the count `text` at the top right of the button named buttonName

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,8 +33,9 @@ namespace {
 using nlohmann::json;
 
 std::string sampleFile(const std::string& name) {
-    const char* root = std::getenv("FS_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/data/house-ads/" + name, std::ios::binary);
+    // The sample beside the sources, found from this file's own place.
+    const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "house-ads";
+    std::ifstream in(folder / name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev
   libbenchmark-dev libtweeny-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+  xdg-utils
 )
 
 missing=()

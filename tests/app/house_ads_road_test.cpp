@@ -43,7 +43,9 @@ const json& at(const testing_support::ScriptRun& r, const std::string& label) {
     for (const json& d : r.dumps) {
         if (d["label"] == label) return d;
     }
-    static const json none = json::object();
+    // Reads as a dump that shows nothing, so the checks that follow fail rather than abort.
+    static const json none = {{"scene", ""}, {"objects", json::object()}, {"prefs", json::object()},
+                              {"houseAds", json::object()}};
     ADD_FAILURE() << "no dump \"" << label << "\"\n" << r.errors;
     return none;
 }
@@ -109,7 +111,7 @@ TEST_F(HouseAdsRoadTest, TheHomeScreenPromotesTheSampleGamesInTurnAcrossStarts) 
         {"click": "HideHouseAd"}, {"dump": "hidden"},
         {"houseAd": "settled"}, {"dump": "next"},
         {"click": "ClosePanel"}, {"wait": 3}, {"dump": "closed"},
-        {"click": "PlayButton"}, {"wait": 1}, {"dump": "grid"}
+        {"click": "PlayButton"}, {"wait": 1}, {"houseAd": "settled"}, {"dump": "grid"}
     ])");
     const json& home = at(first, "home");
     EXPECT_EQ(home["scene"], "HomeScreen");
@@ -125,10 +127,13 @@ TEST_F(HouseAdsRoadTest, TheHomeScreenPromotesTheSampleGamesInTurnAcrossStarts) 
     EXPECT_FALSE(closed["objects"].contains("houseAd"));
     EXPECT_FALSE(closed["objects"].contains("Listner"));
     EXPECT_EQ(closed["prefs"]["houseAdCount"], 2) << "closing promotes nothing more";
-    EXPECT_EQ(at(first, "grid")["scene"], "LevelSelection");
+    const json& grid = at(first, "grid");
+    EXPECT_EQ(grid["scene"], "LevelSelection");
+    EXPECT_EQ(text(grid, "houseAdName"), "Kitty Kart") << "the grid promotes the next game, from the run's list";
+    EXPECT_EQ(grid["prefs"]["houseAdCount"], 3);
 
     const auto second = play(R"([{"wait": 5.2}, {"houseAd": "settled"}, {"dump": "home"}])");
-    EXPECT_EQ(text(at(second, "home"), "houseAdName"), "Kitty Kart");
+    EXPECT_EQ(text(at(second, "home"), "houseAdName"), "Gem Dash"); // round again
     EXPECT_EQ(server.hits("/list.json"), 2); // once per run
 }
 

@@ -98,29 +98,30 @@ engine::Routine AdsDownloader::DownloadPicture() {
 
 engine::Routine AdsDownloader::PopUp() {
     if (!houseAd || !hasGames()) co_return;
-    engine::GameObject& panel = *houseAd;
-    if (auto* picture = panel.get<engine::Image>()) picture->picture = AdSprite.image;
+    if (auto* picture = houseAd->get<engine::Image>()) picture->picture = AdSprite.image;
     const std::string& name = GameManager::JsonData->games[static_cast<std::size_t>(currentAdIndex())].gameName;
-    if (engine::GameObject* label = panel.child(0)) {
+    if (engine::GameObject* label = houseAd->child(0)) {
         if (auto* text = label->get<engine::TextLabel>()) text->text = name;
     }
-    panel.setActive(true);
+    houseAd->setActive(true);
 
+    // The panel is read anew after every wait: a scene may destroy it meanwhile.
     float size = 0.0f;
-    while (panel.transform().localScale().x <= 1.5f) {
+    while (houseAd && houseAd->transform().localScale().x <= 1.5f) {
         size += 0.1f;
-        panel.transform().setLocalScale({size, size, size});
+        houseAd->transform().setLocalScale({size, size, size});
         co_await engine::seconds(0.001);
     }
-    while (panel.transform().localScale().x >= 1.0f) {
+    while (houseAd && houseAd->transform().localScale().x >= 1.0f) {
         size -= 0.1f;
-        panel.transform().setLocalScale({size, size, size});
+        houseAd->transform().setLocalScale({size, size, size});
         co_await engine::seconds(0.001);
     }
     co_await engine::seconds(0.1);
-    panel.transform().setLocalScale({maxSize, maxSize, maxSize});
+    if (!houseAd) co_return;
+    houseAd->transform().setLocalScale({maxSize, maxSize, maxSize});
 
-    if (engine::GameObject* install = panel.child(1)) {
+    if (engine::GameObject* install = houseAd->child(1)) {
         engine::Button* button = install->get<engine::Button>();
         if (!button) button = install->getInChildren<engine::Button>(true);
         if (button) {

@@ -16,6 +16,7 @@
 #include "game/scenes/scenes.h"
 #include "game/services/ad_manager.h"
 #include "game/services/analytics_sign_in_handler.h"
+#include "engine/ui/rect_transform.h"
 #include "game/services/services_system.h"
 #include "support/http_test_server.h"
 #include "platform/log.h"
@@ -86,6 +87,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
+    }
+
+    /// Presses at the centre of the active interface object of that name and releases in the next frame.
+    void click(const std::string& name) {
+        engine::GameObject* o = game->findActive(name);
+        ASSERT_NE(o, nullptr) << name;
+        const glm::vec2 at = o->get<engine::RectTransform>()->screenRect().center();
+        game->input().setPointer(true, at);
+        game.frames(1);
+        game->input().setPointer(false, at);
+        game.frames(1);
     }
 
     testing_support::TempDir folder;

@@ -326,6 +326,35 @@ TEST_F(HouseAdsTest, AGameWhosePictureIsNoGoodLeavesThePanelHiddenWithOneLogLine
     }
 }
 
+TEST_F(HouseAdsTest, TheFollowerMirrorsTheOwnFlagOfWhatItFollowsAfterEachFrame) {
+    engine::GameObject *parent = nullptr, *leader = nullptr, *follower = nullptr;
+    game.load("Mirror", [&](engine::Engine& e) {
+        parent = &e.create("Parent");
+        leader = &e.create("Leader", parent);
+        follower = &e.create("Follower");
+        auto& mirror = e.create("Mirror").add<HouseadsActivate>();
+        mirror.Listner = follower;
+        mirror.activater = leader;
+    });
+    struct Case {
+        const char* name;
+        bool parentShown, leaderShown, followerShown;
+    };
+    const Case cases[] = {
+        {"leader hidden", true, false, false},
+        {"leader shown", true, true, true},
+        {"leader shown under a hidden parent", false, true, true},
+        {"both hidden", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parent->setActive(c.parentShown);
+        leader->setActive(c.leaderShown);
+        game.frames(1);
+        EXPECT_EQ(follower->activeSelf(), c.followerShown);
+    }
+}
+
 TEST_F(HouseAdsTest, ABadgeShowsAPositiveCountAndPulsesItsButton) {
     struct Case {
         int stored;

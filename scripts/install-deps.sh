@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev libtweeny-dev
   libnotify-dev dbus dbus-daemon
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+  xdg-utils
 )
 
 missing=()

@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "app/app.h"
+#include "game/core/game_manager.h"
 #include "game/services/ad_manager.h"
+#include "game/services/ads_downloader.h"
 #include "game/services/file_downloader.h"
+#include "game/services/house_ads.h"
 #include "game/services/services_system.h"
 #include "platform/log.h"
 
@@ -58,6 +61,11 @@ void installServices(App& app) {
                                                                           clock, windowed);
     parts.analytics = std::make_unique<platform::analytics::LocalAnalytics>(
         dataDir / "analytics.jsonl", clock, platform::analytics::LocalAnalytics::statusFromEnvironment());
+    if (windowed) {
+        parts.urlOpener = std::make_unique<platform::DesktopUrlOpener>();
+    } else {
+        parts.urlOpener = std::make_unique<platform::RecordingUrlOpener>();
+    }
     parts.endpoints = platform::net::Endpoints::fromEnvironment();
     parts.dataDir = dataDir;
     parts.appVersion = FS_VERSION;
@@ -94,6 +102,14 @@ void installServices(App& app) {
         json out;
         out["canGiveReward"] = manager ? manager->canGiveReward() : false;
         out["shown"] = services.ads()->shown();
+        return out;
+    });
+    app.addDumpSection("houseAds", [&services, &e] {
+        json out;
+        out["games"] = GameManager::JsonData ? json(GameManager::JsonData->games.size()) : json(nullptr);
+        const AdsDownloader* screen = e.findFirstActive<AdsDownloader>();
+        out["ready"] = screen != nullptr && screen->isHouseAdready;
+        out["opened"] = services.urlOpener()->opened();
         return out;
     });
     app.addDumpSection("analytics", [&services] { return json(services.analytics()->eventNames()); });

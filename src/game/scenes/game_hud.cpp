@@ -8,6 +8,7 @@
 #include "game/flow/game_complete_ui_panel.h"
 #include "game/flow/result_form.h"
 #include "game/flow/score_update.h"
+#include "game/scenes/fade_kit.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_kit.h"
 
@@ -70,6 +71,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     result.localPanel = &body;
     auto& form = body.add<ResultForm>();
     form.panel = &result;
+    shine(e, body, {0, 560}, {1100, 520});
     result.TitleTxt = &ribbon(e, "TitleTxt", body, 560, 760, kOrange, "Comlete");
 
     // ---- the won form's score ----
@@ -151,6 +153,7 @@ void buildGameHud(engine::Engine& e, engine::GameObject& camGame) {
     // The pause panel is drawn over the top bar: it was made first, so move it after.
     pause.setSiblingIndex(hud.childCount() - 1);
     resultPanel(e, hud, controller, camGame);
+    holdHint(e, hud);
 }
 
 } // namespace scenes

@@ -17,6 +17,7 @@
 #include "game/meta/ball_skin.h"
 #include "game/meta/coin_balance.h"
 #include "game/meta/home_screen.h"
+#include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/skin_catalogue.h"
 #include "game/scenes/ui_kit.h"
@@ -170,6 +171,11 @@ void menu(engine::Engine& e) {
 
     text(e, "", &screen, {0.5f, 0.0f}, {0, 110}, {800, 50}, "Hold to walk  -  steer for the riches", 36,
          {1, 1, 1, 0.45f}, false);
+
+    // What waits for the player, and another game of ours over everything.
+    availabilityBadge(e, screen, "PlaySpinButtonClick", "spins");
+    availabilityBadge(e, screen, "OpenDailyReward", "AvilableDailyReward");
+    houseAdPanel(e, true);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/flow/level_selection_page.h"
 #include "game/flow/scroll_area.h"
 #include "game/meta/coin_balance.h"
+#include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/sprite_art.h"
 #include "game/scenes/ui_kit.h"
@@ -117,6 +118,8 @@ void buildLevelSelection(engine::Engine& e) {
     auto& footer = band(e, "Footer", &chrome, false, 200);
     text(e, "", &footer.gameObject(), {0.5f, 0.5f}, {0, 10}, {1000, 60}, "Clear a level to unlock the next one", 40,
          {1, 1, 1, 0.55f}, false);
+
+    houseAdPanel(e, false);
 }
 
 } // namespace scenes

@@ -38,16 +38,6 @@ protected:
         PlayerData::OnCoinsChange.clear();
     }
 
-    void click(const std::string& name) {
-        engine::GameObject* o = game->findActive(name);
-        ASSERT_NE(o, nullptr) << name;
-        const glm::vec2 at = o->get<engine::RectTransform>()->screenRect().center();
-        game->input().setPointer(true, at);
-        game.frames(1);
-        game->input().setPointer(false, at);
-        game.frames(1);
-    }
-
     std::unique_ptr<platform::SqlitePreferences> store;
 };
 

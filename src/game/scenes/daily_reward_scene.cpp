@@ -8,6 +8,7 @@
 #include "game/effects/scale_btn_effect.h"
 #include "game/effects/scale_effect.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/fade_kit.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -109,9 +110,6 @@ void buildDailyReward(engine::Engine& e) {
     scene.rvtxt = &rvtxt;
 
     // ---- claim ----
-    auto& glow =
-        picture(e, "", &screen, {0.5f, 0.0f}, {0, 520}, {860, 380}, {0.26f, 0.78f, 0.38f, 0.3f}, "SoftDot");
-    glow.gameObject().add<ScaleBtnEffect>().delay = 0.4f;
     auto& claim = button(e, "onClamButtonClick", &screen, {0.5f, 0.0f}, {0, 520}, {620, 190}, kGreen, "", 0,
                          scene, &DailyRewardScene::onClamButtonClick);
     // The label is the button's first child, as the screen reads it.
@@ -119,6 +117,8 @@ void buildDailyReward(engine::Engine& e) {
         .gameObject()
         .setSiblingIndex(0);
     scene.claimButton = &claim;
+    // A gold glow breathes behind CLAIM while a gift waits (the gift is hidden once claimed).
+    glowBehind(e, claim, scene.rewardImage.get());
     text(e, "", &screen, {0.5f, 0.0f}, {0, 130}, {1000, 60},
          "Unclaimed gifts do not pile up: come back often", 38, {1, 1, 1, 0.5f}, false);
 

@@ -5,7 +5,6 @@
 // it with nothing waiting opens a panel with the time left.
 #include "game/meta/daily_reward_scene.h"
 #include "engine/render/particle_effect.h"
-#include "game/effects/scale_btn_effect.h"
 #include "game/effects/scale_effect.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/fade_kit.h"

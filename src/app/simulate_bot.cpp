@@ -139,6 +139,7 @@ float Bot::plan(engine::Engine& e) {
                 meetings_.push_back({i, k, p.x, t.reachX, t.weight});
         }
     }
+    if (meetings_.empty()) return 0.0f; // nothing ahead: back to the middle
     // Then the best way through, step by step, over places across the track: the
     // character eases toward the finger, and the finger may point up to 3.5 off
     // the middle, so from x it can be anywhere in reach(x) one step later.
@@ -166,13 +167,19 @@ float Bot::plan(engine::Engine& e) {
     // Best value from each place at each step to the end of the look ahead. The
     // places reachable from a place form a window that slides right as the place
     // does, so a queue of the best candidates keeps each step linear.
+    // Where each place can get to in a step is the same at every step: worked out once.
+    static const auto reach = [&] {
+        std::array<std::pair<int, int>, kCells> r{};
+        for (int c = 0; c < kCells; ++c) r[c] = {cellOf(lowest(centreOf(c))), cellOf(highest(centreOf(c)))};
+        return r;
+    }();
     std::array<float, kCells> next = gain_[kSteps], here{};
     for (int k = kSteps - 1; k >= 1; --k) {
         int lo = 0, hi = -1; // window [lo, hi] of next
         std::array<int, kCells> queue{};
         int qHead = 0, qTail = 0;
         for (int c = 0; c < kCells; ++c) {
-            const int from = cellOf(lowest(centreOf(c))), to = cellOf(highest(centreOf(c)));
+            const auto [from, to] = reach[c];
             while (hi < to) {
                 ++hi;
                 while (qTail > qHead && next[queue[qTail - 1]] <= next[hi]) --qTail;

@@ -116,8 +116,15 @@ void BM_Simulate(benchmark::State& state) {
     state.counters["runs"] = benchmark::Counter(8.0 * 4 * 3);
 }
 
-BENCHMARK(BM_GameFrame)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SimulatedRun)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
+// Each level's frame and run side by side, so they meet the machine in the same state.
+BENCHMARK(BM_GameFrame)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulatedRun)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulatedRun)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->Arg(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulatedRun)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulatedRun)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Simulate)->DenseRange(1, 6)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -209,8 +209,10 @@ Job jobAt(const Options& o, std::int64_t i) {
                                                                static_cast<int>(line.size()), line.data());
     });
     try {
-        for (std::int64_t i; (i = shared.next.fetch_add(1)) < total;) {
+        for (std::int64_t n; (n = shared.next.fetch_add(1)) < total;) {
             if (shared.failed.load()) break;
+            // The longest runs (the last levels) go out first, so no worker is left with one at the end.
+            const std::int64_t i = total - 1 - n;
             const Job j = jobAt(o, i);
             Slot& slot = shared.slots()[i];
             slot.result = playRun(j.level, j.policy, runSeed(o.seed, j.level, j.run), &slot.facts);

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_3d.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_sounds.h"
 #include "game/flow/key_controls.h"
 #include "game/scenes/scenes.h"
 
@@ -23,6 +24,7 @@ void installModules(App& app) {
     engine::Tweens::of(app.engine());
     engine::UiSystem::of(app.engine());
     KeyControls::install(app.engine()); // keys and a gamepad stand in for the finger and the buttons
+    GameSounds::install(app.engine());  // the coin sound for every payment
     engine::Physics3D::install(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);

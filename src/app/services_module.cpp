@@ -50,6 +50,8 @@ void installServices(App& app) {
     const std::shared_ptr<const platform::WallClock> clock(std::shared_ptr<void>(), &app.clock());
 
     ServicesSystem::Parts parts;
+    // A download killed half way (the game was, mid-download) leaves its temporary piece behind.
+    platform::net::removeStalePieces(dataDir);
     parts.http = std::make_unique<platform::net::HttpClient>();
     parts.ads = std::make_unique<platform::ads::TestAdsService>(platform::ads::TestAdsSettings::fromEnvironment(windowed));
     parts.review = std::make_unique<platform::review::LocalReviewService>(dataDir / "review-prompts.txt",

@@ -41,8 +41,10 @@ public:
 
     /// Holds every sound where it is (the player left the game) or lets it go on.
     virtual void setPaused(bool paused) = 0;
-    /// Scales the music under something that speaks over it (an ad): 1 is full, 0 silent.
+    /// Scales the music under something that speaks over it (an ad), or turns it off: 1 is full, 0 silent.
     virtual void setMusicDuck(float gain) = 0;
+    /// Scales every sound effect started from now on (0 turns them off).
+    virtual void setEffectsVolume(float gain) = 0;
 };
 
 /// The clips the game's scenes name; the desktop build synthesises them at start-up.
@@ -75,6 +77,8 @@ public:
     bool musicPlaying() const override { return musicPlaying_; }
     void setPaused(bool paused) override { paused_ = paused; }
     void setMusicDuck(float gain) override { musicDuck_ = gain; }
+    void setEffectsVolume(float gain) override { effectsVolume_ = gain; }
+    float effectsVolume() const { return effectsVolume_; }
 
     bool paused() const { return paused_; }
     float musicDuck() const { return musicDuck_; }
@@ -93,6 +97,7 @@ private:
     bool musicPlaying_ = false;
     bool paused_ = false;
     float musicDuck_ = 1.0f;
+    float effectsVolume_ = 1.0f;
 };
 
 } // namespace platform

@@ -24,42 +24,8 @@ namespace {
 
 using nlohmann::json;
 
-struct Road : testing_support::ScriptRun {
-    const json& at(const std::string& label) const {
-        for (const json& d : dumps) {
-            if (d["label"] == label) return d;
-        }
-        static const json none = json::object();
-        ADD_FAILURE() << "no dump \"" << label << "\"\n" << errors;
-        return none;
-    }
-};
-
-/// The texts of every active object of a name, in hierarchy order.
-std::vector<std::string> texts(const json& dump, const std::string& name) {
-    std::vector<std::string> out;
-    const json& objects = dump["objects"];
-    if (!objects.contains(name)) return out;
-    const json& o = objects[name];
-    if (o.is_array()) {
-        for (const json& entry : o) out.push_back(entry.value("text", ""));
-    } else {
-        out.push_back(o.value("text", ""));
-    }
-    return out;
-}
-std::string text(const json& dump, const std::string& name) {
-    const auto all = texts(dump, name);
-    return all.empty() ? "<hidden>" : all.front();
-}
-bool shown(const json& dump, const std::string& name) { return dump["objects"].contains(name); }
-int pref(const json& dump, const std::string& key) { return dump["prefs"].value(key, -999); }
-bool logged(const json& dump, const std::string& event) {
-    for (const json& e : dump["analytics"]) {
-        if (e == event) return true;
-    }
-    return false;
-}
+using Road = testing_support::ScriptRun;
+using namespace testing_support::dumps;
 
 class LevelRoadTest : public ::testing::Test {
 protected:

@@ -10,6 +10,8 @@ void registerAll(engine::Engine& engine) {
     engine.registerScene("HomeScreen", buildHomeScreen);
     engine.registerScene("pp", buildPrivacyPolicy);
     engine.registerScene("LevelSelection", buildLevelSelection);
+    engine.registerScene("Spin", buildSpin);
+    engine.registerScene("DailyReward", buildDailyReward);
 }
 
 } // namespace scenes

@@ -23,6 +23,8 @@ void buildGame(engine::Engine& e);
 void buildHomeScreen(engine::Engine& e);
 void buildPrivacyPolicy(engine::Engine& e);
 void buildLevelSelection(engine::Engine& e);
+void buildSpin(engine::Engine& e);
+void buildDailyReward(engine::Engine& e);
 /// The level's interface (HUD, pause and result panels) over the "Game" scene; the doubled-reward burst goes in front of camGame.
 void buildGameHud(engine::Engine& e, engine::GameObject& camGame);
 

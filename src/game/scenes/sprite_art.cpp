@@ -68,6 +68,54 @@ void paintStar(std::vector<Rgba>& px, int w, int h, float cx, float cy, float ou
     }
 }
 
+platform::ImageHandle toImage(const std::vector<Rgba>& px, int w, int h) {
+    std::vector<std::uint8_t> bytes(px.size() * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        bytes[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(px[i].r * 255));
+        bytes[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(px[i].g * 255));
+        bytes[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(px[i].b * 255));
+        bytes[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(px[i].a * 255));
+    }
+    return platform::makeImage(w, h, std::move(bytes));
+}
+
+Rgba mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+platform::ImageHandle wheelImage(const std::vector<platform::Color>& sectors) {
+    constexpr int size = 512;
+    constexpr float centre = size / 2.0f, outer = centre - 2.0f, rim = outer * 0.9f, spoke = 2.5f;
+    const float pi = std::numbers::pi_v<float>;
+    const int n = static_cast<int>(sectors.size());
+    const float step = 2.0f * pi / static_cast<float>(n);
+    const Rgba white{1, 1, 1, 1}, gold{1.0f, 0.80f, 0.22f, 1}, deepGold{0.70f, 0.45f, 0.05f, 1};
+    std::vector<Rgba> px(static_cast<std::size_t>(size * size), Rgba{0, 0, 0, 0});
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre, dy = centre - (static_cast<float>(y) + 0.5f);
+            const float r = std::hypot(dx, dy);
+            if (r > outer + 1.0f) continue;
+            // Clockwise from the top: sector i is centred at 90 - i x (360 / n) degrees.
+            float turn = std::fmod(pi / 2 - std::atan2(dy, dx) + step / 2 + 4 * pi, 2 * pi);
+            const int i = std::min(n - 1, static_cast<int>(turn / step));
+            const platform::Color c = sectors[static_cast<std::size_t>(i)];
+            // Each sector lightens a little toward the rim.
+            Rgba colour = mix(Rgba{c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, 1}, Rgba{c.r, c.g, c.b, 1}, r / rim);
+            const float fromEdge = std::min(turn - static_cast<float>(i) * step, static_cast<float>(i + 1) * step - turn);
+            colour = mix(colour, white, std::clamp(spoke + 0.5f - r * std::sin(fromEdge), 0.0f, 1.0f) * 0.95f);
+            // The gold rim, with a darker inner and outer line.
+            const float inRim = std::clamp(r - rim + 0.5f, 0.0f, 1.0f);
+            const float band = (r - rim) / (outer - rim);
+            const Rgba rimColour = band < 0.18f || band > 0.86f ? deepGold : gold;
+            colour = mix(colour, rimColour, inRim);
+            colour.a = std::clamp(outer + 0.5f - r, 0.0f, 1.0f);
+            px[static_cast<std::size_t>(y * size + x)] = colour;
+        }
+    }
+    return toImage(px, size, size);
+}
+
 platform::ImageHandle starsImage(int lit) {
     constexpr int w = 192, h = 96;
     std::vector<Rgba> px(static_cast<std::size_t>(w * h), Rgba{0, 0, 0, 0});
@@ -77,14 +125,7 @@ platform::ImageHandle starsImage(int lit) {
         const bool on = i < lit;
         paintStar(px, w, h, 48.0f + 96.0f * static_cast<float>(i), 50.0f, 45.0f, on ? gold : off, on ? goldRim : offRim);
     }
-    std::vector<std::uint8_t> bytes(px.size() * 4);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        bytes[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(px[i].r * 255));
-        bytes[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(px[i].g * 255));
-        bytes[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(px[i].b * 255));
-        bytes[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(px[i].a * 255));
-    }
-    return platform::makeImage(w, h, std::move(bytes));
+    return toImage(px, w, h);
 }
 
 } // namespace
@@ -96,6 +137,11 @@ void defineLevelStars() {
     for (int lit = 0; lit <= 2; ++lit) {
         engine::sprites::define(levelStarsSprite(lit), platform::Sprite{starsImage(lit), {0, 0, 1, 1}, platform::SpriteShape::Solid});
     }
+}
+
+void defineSpinWheel(const std::vector<platform::Color>& sectors) {
+    if (engine::sprites::has(kSpinWheelSprite) || sectors.empty()) return;
+    engine::sprites::define(kSpinWheelSprite, platform::Sprite{wheelImage(sectors), {0, 0, 1, 1}, platform::SpriteShape::Solid});
 }
 
 } // namespace scenes::art

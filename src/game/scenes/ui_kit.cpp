@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/effects/press_effect.h"
 
@@ -11,6 +13,7 @@ engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sorti
     engine::GameObject& o = e.create(name);
     auto& c = o.add<engine::Canvas>();
     c.referenceResolution = {1080.0f, 1920.0f};
+    c.fitInside = true; // the portrait layout, whole and centred, in a window of any shape
     c.sortingOrder = sortingOrder;
     return o;
 }
@@ -30,6 +33,12 @@ engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engin
     engine::GameObject& o = e.create(name, parent);
     auto& rt = o.add<engine::RectTransform>();
     rt.stretchToParent();
+    return rt;
+}
+
+engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent) {
+    engine::RectTransform& rt = stretch(e, name, parent);
+    rt.coversScreen = true;
     return rt;
 }
 
@@ -113,6 +122,25 @@ engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::
     label.gameObject().get<engine::RectTransform>()->anchoredPosition = {100, 2, 0};
     label.alignment = platform::TextAlign::Start;
     return label;
+}
+
+engine::GameObject& backdrop(engine::Engine& e, const std::string& cameraName, std::initializer_list<Glow> glows) {
+    engine::GameObject& cam = e.create(cameraName);
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    auto& camera = cam.add<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 9.6f; // half of the 1920-unit canvas height
+    camera.backgroundColor = kNight;
+    for (const Glow& g : glows) {
+        engine::GameObject& o = e.create("");
+        o.transform().setPosition({g.at, 2.0f});
+        auto& s = o.add<engine::SpriteRenderer>();
+        s.sprite.shape = platform::SpriteShape::SoftDot;
+        s.size = {g.across, g.across};
+        s.color = g.color;
+    }
+    return cam;
 }
 
 void pressFeedback(engine::GameObject& button) {

@@ -6,6 +6,7 @@
 //
 // Layout is in canvas units of a 1080 x 1920 portrait screen, y up.
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <string>
 
 #include "engine/engine.h"
@@ -43,6 +44,9 @@ engine::RectTransform& rect(engine::Engine& e, const std::string& name, engine::
                             glm::vec2 position, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
 /// An element filling its parent.
 engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+/// Like stretch, but over the whole window even where the canvas keeps its portrait shape inside a wider
+/// one: for backgrounds and the dimming behind panels (a direct child of the canvas).
+engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent);
 
 /// A picture on an element; decorations let presses through.
 engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",
@@ -84,6 +88,16 @@ engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm:
 
 /// A dark pill holding a coin and the balance; returns the balance label, named "coinTxt".
 engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position);
+
+/// A soft glow of the world behind a screen: a translucent dot `across` world units wide.
+struct Glow {
+    glm::vec2 at;
+    float across;
+    Color color;
+};
+/// The world behind a menu screen: an orthographic main camera showing the night
+/// background at one world unit per 100 canvas units, and soft glows on it.
+engine::GameObject& backdrop(engine::Engine& e, const std::string& cameraName, std::initializer_list<Glow> glows);
 
 /// Gives a button the press feedback of the effects (springs down while held).
 void pressFeedback(engine::GameObject& button);

@@ -33,7 +33,12 @@ void ServicesSystem::tick(float realDt) {
 void ServicesSystem::preUpdate() { tick(engine_.time().unscaledDeltaTime); }
 
 void ServicesSystem::duckMusic(bool duck) {
-    if (auto* audio = engine_.system<engine::AudioSystem>()) audio->service().setMusicDuck(duck ? 0.2f : 1.0f);
+    if (duck == ducked_) return;
+    ducked_ = duck;
+    auto* audio = engine_.system<engine::AudioSystem>();
+    if (!audio) return;
+    audio->setDucked(duck);
+    audio->playEffect("whoosh", 0.6f); // the ad comes in and goes
 }
 
 void ServicesSystem::render() {

@@ -63,5 +63,6 @@ private:
     void tick(float realDt);
     engine::Engine& engine_;
     Parts parts_;
+    bool ducked_ = false;
     bool pressOnCover_ = false; ///< the held press began on the ad or prompt now covering the screen
 };

@@ -94,12 +94,12 @@ VoiceId SdlAudio::play(const std::string& clip, float volume, bool loop) {
         log::debug("audio: no clip named \"", clip, "\"");
         return 0;
     }
-    return mixer_.play(it->second, volume, loop); // 0 when every channel is busy
+    return mixer_.play(it->second, volume * effectsGain_, loop); // 0 when every channel is busy
 }
 
 void SdlAudio::stop(VoiceId voice) { mixer_.stop(voice); }
 
-void SdlAudio::setVolume(VoiceId voice, float volume) { mixer_.setVolume(voice, volume); }
+void SdlAudio::setVolume(VoiceId voice, float volume) { mixer_.setVolume(voice, volume * effectsGain_); }
 
 bool SdlAudio::isPlaying(VoiceId voice) const { return mixer_.isPlaying(voice); }
 

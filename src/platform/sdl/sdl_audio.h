@@ -38,6 +38,7 @@ public:
     bool musicPlaying() const override;
     void setPaused(bool paused) override;
     void setMusicDuck(float gain) override;
+    void setEffectsVolume(float gain) override { effectsGain_ = gain; }
 
 private:
     static void fill(void* self, std::uint8_t* stream, int bytes);
@@ -53,6 +54,7 @@ private:
     std::string musicClip_;
     float musicVolume_ = 1.0f;
     float musicDuck_ = 1.0f;
+    float effectsGain_ = 1.0f;
     bool musicWanted_ = false;
     bool paused_ = false;
 };

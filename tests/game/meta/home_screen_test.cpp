@@ -24,7 +24,7 @@ protected:
         PreferenceStore::install(store.get());
         engine::UiSystem::of(game.engine());
         game->registerScene("HomeScreen", scenes::buildHomeScreen);
-        for (const char* name : {"LevelSelection", "pp", "RewardedVideo"}) {
+        for (const char* name : {"LevelSelection", "pp", "RewardedVideo", "Spin", "DailyReward"}) {
             game->registerScene(name, [](engine::Engine& e) { e.create("StandIn"); });
         }
         loadFirstScene();
@@ -58,8 +58,8 @@ TEST_F(HomeScreenTest, EveryMenuButtonButTheVideoCoinsAndPrivacyOnesAsksForAnInt
         const char* scene; // where the game is afterwards: screens not in this build leave it home
     };
     const Case cases[] = {
-        {"PlaySpinButtonClick", true, "HomeScreen"},   {"PlaySkinsButtonClick", true, "HomeScreen"},
-        {"OpenDailyReward", true, "HomeScreen"},       {"OpenRewardedVideo", false, "RewardedVideo"},
+        {"PlaySpinButtonClick", true, "Spin"},         {"PlaySkinsButtonClick", true, "HomeScreen"},
+        {"OpenDailyReward", true, "DailyReward"},      {"OpenRewardedVideo", false, "RewardedVideo"},
         {"PpButton", false, "pp"},
     };
     for (const Case& c : cases) {

@@ -94,7 +94,8 @@ TEST_F(NotificationsTest, AStartClearsShownAndCoinRemindersThenSchedulesTheCoins
     }
     EXPECT_EQ(all[4].data, "GiveCoin_3200");
     EXPECT_EQ(all[0].text, "💰 You have earned 200 Coins \nCollect Now");
-    EXPECT_TRUE(logged("Notification schedule Fortune Stride💰 You have earned 800 Coins \nCollect Now60"));
+    // The log writes the line break as an escape.
+    EXPECT_TRUE(logged("Notification schedule Fortune Stride💰 You have earned 800 Coins \\nCollect Now60"));
     EXPECT_EQ(GameManager::currentReward, 0);
 
     ASSERT_EQ(schedule->channels().size(), 1u);

@@ -24,23 +24,15 @@ namespace {
 
 using nlohmann::json;
 
-using Road = testing_support::ScriptRun;
-using namespace testing_support::dumps;
+using testing_support::logged;
+using testing_support::pref;
+using testing_support::Road;
+using testing_support::shown;
+using testing_support::text;
+using testing_support::texts;
 
-class LevelRoadTest : public ::testing::Test {
+class LevelRoadTest : public testing_support::RoadTest {
 protected:
-    // The remote addresses point at a closed local port: nothing leaves the machine, and a
-    // refused connection ends at once (a lookup of a real host may keep the exit waiting).
-    LevelRoadTest() {
-        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL"})
-            setenv(key, "http://127.0.0.1:1/none", 1);
-        setenv("FS_ADS_REWARDED_SECONDS", "4", 1);
-    }
-    ~LevelRoadTest() override {
-        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL", "FS_ADS_REWARDED_SECONDS"})
-            unsetenv(key);
-    }
-
     Road play(const std::string& script) {
         Road r{testing_support::runScript(dir.path(), script, {"--seed", "11"}, [](app::App& game) { addTouchStep(game); })};
         EXPECT_EQ(r.code, 0) << r.errors;
@@ -68,8 +60,6 @@ protected:
         return R"({"touch": "MakeRich", "times": 8}, {"hold": true, "x": 0.5}, {"wait": 45}, {"hold": false},
                   {"wait": 1})";
     }
-
-    testing_support::TempDir dir;
 };
 
 TEST_F(LevelRoadTest, ANewPlayerGoesFromTheSplashThroughTheGridToLevelOneWinsCollectsAndGoesOn) {

@@ -3,6 +3,7 @@
 // and collects what it printed: the dump lines and the log on standard error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "support/test_engine.h"
 
 namespace testing_support {
 
@@ -89,5 +91,29 @@ inline ScriptRun runScript(const std::string& dir, const std::string& scriptText
     }
     return r;
 }
+
+/// A run's dumps, found by label, and what checks read from one.
+using Road = ScriptRun;
+using namespace dumps;
+
+/// Roads through the program that stay on this machine: the remote addresses
+/// point at a closed local port, so nothing leaves it and a refused connection
+/// ends at once (a lookup of a real host may keep the exit waiting); rewarded
+/// test videos last 4 s.
+class RoadTest : public ::testing::Test {
+protected:
+    RoadTest() {
+        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_HOUSE_ADS_URL_2", "FS_CONNECTIVITY_URL"})
+            setenv(key, "http://127.0.0.1:1/none", 1);
+        setenv("FS_ADS_REWARDED_SECONDS", "4", 1);
+    }
+    ~RoadTest() override {
+        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_HOUSE_ADS_URL_2", "FS_CONNECTIVITY_URL",
+                                "FS_ADS_REWARDED_SECONDS"})
+            unsetenv(key);
+    }
+
+    TempDir dir;
+};
 
 } // namespace testing_support

@@ -12,6 +12,8 @@ void registerAll(engine::Engine& engine) {
     engine.registerScene("LevelSelection", buildLevelSelection);
     engine.registerScene("Spin", buildSpin);
     engine.registerScene("DailyReward", buildDailyReward);
+    engine.registerScene("SkinSelection", buildSkinSelection);
+    engine.registerScene("RewardedVideo", buildRewardedVideo);
 }
 
 } // namespace scenes

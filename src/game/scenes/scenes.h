@@ -25,6 +25,8 @@ void buildPrivacyPolicy(engine::Engine& e);
 void buildLevelSelection(engine::Engine& e);
 void buildSpin(engine::Engine& e);
 void buildDailyReward(engine::Engine& e);
+void buildSkinSelection(engine::Engine& e);
+void buildRewardedVideo(engine::Engine& e);
 /// The level's interface (HUD, pause and result panels) over the "Game" scene; the doubled-reward burst goes in front of camGame.
 void buildGameHud(engine::Engine& e, engine::GameObject& camGame);
 

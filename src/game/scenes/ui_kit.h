@@ -10,10 +10,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/particle_effect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/flow/scroll_area.h"
 
 namespace scenes::kit {
 
@@ -48,6 +50,22 @@ engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engin
 /// one: for backgrounds and the dimming behind panels (a direct child of the canvas).
 engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent);
 
+/// A band across the whole width of the parent, along its top or its bottom, `height` tall, in the background colour.
+engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
+                            float height);
+
+/// A list that scrolls vertically on a screen between a header `top` units tall
+/// and a footer `bottom` units tall: the viewport (with the scroll area), an
+/// element filling it, and in that the list, stretched across and growing down
+/// from its top (its height is the list's to set).
+struct ScrollList {
+    LevelSelection::ScrollArea& scroll;
+    engine::GameObject& holder;
+    engine::RectTransform& list;
+};
+ScrollList scrollList(engine::Engine& e, engine::GameObject& screen, const std::string& viewportName,
+                      const std::string& holderName, const std::string& listName, float top, float bottom);
+
 /// A picture on an element; decorations let presses through.
 engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",
                      bool takesPresses = true);
@@ -68,6 +86,12 @@ engine::Button& button(engine::Engine& e, const std::string& name, engine::GameO
                        glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
                        Color captionColor = kWhite);
 
+/// A button of the same look whose named object is the whole of it (shadow and
+/// all) and carries the Button, for a button shown and hidden by itself.
+engine::Button& wholeButton(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                            glm::vec2 position, glm::vec2 size, Color face, const std::string& caption,
+                            float fontSize, Color captionColor = kWhite);
+
 /// The same, with its click bound to a handler of a component.
 template <class T>
 engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
@@ -81,6 +105,20 @@ engine::Button& button(engine::Engine& e, const std::string& name, engine::GameO
 /// A rounded card with a drop shadow; what is put in it is drawn over its surface.
 engine::GameObject& card(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
                          glm::vec2 position, glm::vec2 size, Color color = kPanel);
+
+/// A full-screen dim layer that takes every press, so nothing under a panel is touched.
+engine::GameObject& dimmed(engine::Engine& e, const char* name, engine::GameObject& parent);
+
+/// A light card that pops in when shown.
+engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObject& parent, glm::vec2 at,
+                            glm::vec2 size);
+
+/// The ribbon across the top of a card, carrying its title (named `titleName`).
+engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::GameObject& cardObject, float y,
+                          float width, Color color, const char* words);
+
+/// A one-shot burst of gold stars on an object, for rewards; `scale` makes it bigger and faster.
+engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale = 1.0f);
 
 /// A coin: a gold disc with a rim and a "$", `across` units wide.
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,

@@ -94,7 +94,7 @@ TEST_F(NotificationsTest, AStartClearsShownAndCoinRemindersThenSchedulesTheCoins
     }
     EXPECT_EQ(all[4].data, "GiveCoin_3200");
     EXPECT_EQ(all[0].text, "💰 You have earned 200 Coins \nCollect Now");
-    // The log writes the line break as an escape.
+    // The log writes control characters escaped, so the text's line break shows as \n.
     EXPECT_TRUE(logged("Notification schedule Fortune Stride💰 You have earned 800 Coins \\nCollect Now60"));
     EXPECT_EQ(GameManager::currentReward, 0);
 
@@ -171,7 +171,6 @@ TEST_F(NotificationsTest, RemindersComeDueWhileThePlayerIsAwayFromTheWindow) {
     game->setAway(true);
     game.clock().shift(std::chrono::hours(41));
     game.frames(72); // 1.2 s of frames, though game time stands still
-
     EXPECT_EQ(ids(notify::ReminderState::Shown), (std::vector<int>{0, 1}));
 }
 

@@ -39,13 +39,14 @@ TEST(KeyControlsTest, KeysAndAGamepadHoldAndSteerLaneByLane) {
         SCOPED_TRACE(c.what);
         testing_support::TempDir dir;
         const json script = json::array({
-            {{"prefs", {{"Level", 1}, {"isPP", 1}}}}, {{"scene", "Game"}},
+            // The first level, nearly all riches, on a fixed draw: no touch can end the run under the steering.
+            {{"prefs", {{"Level", 0}, {"isPP", 1}}}}, {{"scene", "Game"}},
             {{"keyheld", {c.hold, true}}}, {{"wait", 1}}, {{"dump", "middle"}},
             {{"key", c.right}}, {{"wait", 1}}, {{"dump", "right"}},
             {{"key", c.left}}, {{"key", c.left}}, {{"key", c.left}}, {{"wait", 1}}, {{"dump", "left"}},
             {{"keyheld", {c.hold, false}}}, {{"wait", 1}}, {{"dump", "let go"}}, {{"wait", 1}}, {{"dump", "still"}},
         });
-        const auto r = testing_support::runScript(dir.path(), script.dump(), {}, addKeyHeldStep);
+        const auto r = testing_support::runScript(dir.path(), script.dump(), {"--seed", "5"}, addKeyHeldStep);
         ASSERT_EQ(r.code, 0) << r.errors;
         ASSERT_EQ(r.dumps.size(), 5u);
         EXPECT_GT(z(r.dumps[0]), 0.5);

@@ -10,6 +10,7 @@
 #include "game/flow/score_update.h"
 #include "game/scenes/fade_kit.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_kit.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -54,10 +55,11 @@ GameObject& pausePanel(engine::Engine& e, GameObject& hud, CanvasController& con
     });
     button(e, "ReplayButton", &body, {0.5f, 0.5f}, {0, -150}, {540, 140}, kOrange, "Restart", 62, controller,
            &CanvasController::ReplayButton);
-    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {-140, -320}, {260, 130}, kTeal, "Levels", 52, controller,
+    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {-215, -320}, {230, 130}, kTeal, "Levels", 52, controller,
            &CanvasController::BackButtonClick);
-    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {140, -320}, {260, 130}, kPink, "Home", 52, controller,
+    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {35, -320}, {230, 130}, kPink, "Home", 52, controller,
            &CanvasController::HomeButtonClick);
+    settingsGear(e, body, {0.5f, 0.5f}, {245, -320}, {150, 130}, settingsPanel(e));
     panel.setActive(false);
     return panel;
 }

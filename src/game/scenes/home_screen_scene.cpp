@@ -19,6 +19,7 @@
 #include "game/meta/home_screen.h"
 #include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_kit.h"
 #include "game/scenes/skin_catalogue.h"
 #include "game/scenes/ui_kit.h"
 
@@ -118,6 +119,7 @@ void menu(engine::Engine& e) {
     button(e, "PpButton", &screen, {0.0f, 1.0f}, {150, -120}, {220, 90}, {0.35f, 0.3f, 0.6f, 1}, "Privacy", 40, home,
            &HomeScreen::PpButton);
     screen.add<CoinBalance>().coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
+    settingsGear(e, screen, {0.0f, 1.0f}, {340, -120}, {110, 90}, settingsPanel(e));
 
     // ---- the name ----
     auto& title = rect(e, "TitleBlock", &screen, {0.5f, 1.0f}, {0, -470}, {1000, 340});

@@ -21,6 +21,7 @@
 #include "game/scenes/scenes.h"
 #include "game/scenes/settings_kit.h"
 #include "game/scenes/skin_catalogue.h"
+#include "game/scenes/sprite_art.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -152,20 +153,21 @@ void menu(engine::Engine& e) {
         const char* name;
         const char* caption;
         Color face;
-        const char* icon;
+        std::string icon; ///< a picture of what the button opens
         glm::vec2 at;
         void (HomeScreen::*handler)();
     };
+    art::defineIcons();
     const Entry entries[] = {
-        {"PlaySpinButtonClick", "Spin", kTeal, "Ring", {-255, 440}, &HomeScreen::PlaySpinButtonClick},
-        {"PlaySkinsButtonClick", "Skins", kPink, "Circle", {255, 440}, &HomeScreen::PlaySkinsButtonClick},
-        {"OpenDailyReward", "Daily Reward", kGreen, "Star", {-255, 260}, &HomeScreen::OpenDailyReward},
-        {"OpenRewardedVideo", "Video Coins", kViolet, "RoundedRect", {255, 260}, &HomeScreen::OpenRewardedVideo},
+        {"PlaySpinButtonClick", "Spin", kTeal, art::kWheelIcon, {-255, 440}, &HomeScreen::PlaySpinButtonClick},
+        {"PlaySkinsButtonClick", "Skins", kPink, skinSprite(2), {255, 440}, &HomeScreen::PlaySkinsButtonClick},
+        {"OpenDailyReward", "Daily Reward", kGreen, art::kGiftIcon, {-255, 260}, &HomeScreen::OpenDailyReward},
+        {"OpenRewardedVideo", "Video Coins", kViolet, art::kVideoCoinIcon, {255, 260}, &HomeScreen::OpenRewardedVideo},
     };
     for (const Entry& m : entries) {
         auto& b = button(e, m.name, &screen, {0.5f, 0.0f}, m.at, {470, 150}, m.face, "", 0, home, m.handler);
         GameObject& face = b.gameObject();
-        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {76, 76}, {1, 1, 1, 0.9f}, m.icon);
+        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {96, 96}, kWhite, m.icon);
         auto& label = text(e, "", &face, {0.0f, 0.5f}, {140, 2}, {320, 120}, m.caption, 46, kWhite);
         label.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
         label.alignment = platform::TextAlign::Start;

@@ -808,7 +808,7 @@ void buildGame(engine::Engine& e) {
     light.ambientColor = {0.5f, 0.52f, 0.58f, 1};
 
     meterBar(e, meter);
-    buildGameHud(e, cam);
+    buildGameHud(e);
 }
 
 } // namespace scenes

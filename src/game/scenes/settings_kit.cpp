@@ -31,13 +31,13 @@ GameObject& settingsPanel(engine::Engine& e) {
 
     GameObject& body = popCard(e, "SettingsCard", panelObject, {0, 40}, {800, 860});
     ribbon(e, "", body, 380, 620, kTeal, "Settings");
-    panel.musicTxt = &toggle(e, body, "MusicToggle", "musicTxt", 170, kViolet, panel, &SettingsPanel::MusicToggle);
-    panel.soundTxt = &toggle(e, body, "SoundToggle", "soundTxt", -10, kOrange, panel, &SettingsPanel::SoundToggle);
+    panel.musicTxt = &toggle(e, body, "MusicToggle", "musicTxt", 185, kViolet, panel, &SettingsPanel::MusicToggle);
+    panel.soundTxt = &toggle(e, body, "SoundToggle", "soundTxt", 15, kOrange, panel, &SettingsPanel::SoundToggle);
     panel.vibrationTxt =
-        &toggle(e, body, "VibrationToggle", "vibrationTxt", -190, kPink, panel, &SettingsPanel::VibrationToggle);
+        &toggle(e, body, "VibrationToggle", "vibrationTxt", -155, kPink, panel, &SettingsPanel::VibrationToggle);
 
     engine::Ref<GameObject> self(panelObject);
-    button(e, "ClosePanel", &body, {0.5f, 0.5f}, {0, -350}, {360, 120}, kGreen, "OK", 60).onClick.bind([self] {
+    button(e, "ClosePanel", &body, {0.5f, 0.5f}, {0, -320}, {360, 120}, kGreen, "OK", 60).onClick.bind([self] {
         if (self) self->setActive(false);
     });
     panelObject.setActive(false);

@@ -73,4 +73,27 @@ TEST(KeyControlsTest, EscapePausesAndResumesALevelAndEnterPressesTheMainButton) 
     EXPECT_EQ(r.dumps[2]["scene"], "LevelSelection"); // Enter on the home screen is Play
 }
 
+TEST(KeyControlsTest, EnterPressesOnlyWhatThePlayerCouldPress) {
+    struct Case {
+        const char* what;
+        const char* steps; // after the screen is open
+        const char* scene; // where Enter leads
+    };
+    const Case cases[] = {
+        {"the skin shop's Next", R"({"scene": "SkinSelection"})", "LevelSelection"},
+        {"Play under the settings panel", R"({"scene": "HomeScreen"}, {"click": "OpenSettings"})", "HomeScreen"},
+        {"Play once the panel is closed",
+         R"({"scene": "HomeScreen"}, {"click": "OpenSettings"}, {"wait": 0.5}, {"key": "escape"})", "LevelSelection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const auto r = testing_support::runScript(dir.path(), std::string(R"([{"prefs": {"isPP": 1}}, )") + c.steps +
+                                                                  R"(, {"wait": 0.5}, {"key": "return"}, {"wait": 3},
+                                                                  {"dump": "after enter"}])");
+        ASSERT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(r.at("after enter")["scene"], c.scene);
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/deliver_reminders.h"
+#include "app/simulate.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     mallopt(M_ARENA_MAX, 2);
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The level designer's bench: its own options, no window, no profile of the player's.
+    if (!args.empty() && args[0] == "simulate") return app::sim::simulateMain({args.begin() + 1, args.end()});
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "fortune-stride: %s\n", parsed.error.c_str());
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
         std::printf("fortune-stride %s\n", FS_VERSION);
         return 0;
     }
+    if (parsed.options.deliverReminders) return app::deliverReminders(parsed.options);
     app::App game(std::move(parsed.options));
     return game.run();
 }

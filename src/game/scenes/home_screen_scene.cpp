@@ -8,14 +8,20 @@
 #include "engine/physics2d/rigidbody_2d.h"
 #include "engine/render/audio_source.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/effects/scale_btn_effect.h"
 #include "game/effects/scale_effect.h"
 #include "game/meta/ball_home.h"
+#include "game/meta/ball_skin.h"
 #include "game/meta/coin_balance.h"
 #include "game/meta/home_screen.h"
+#include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_kit.h"
+#include "game/scenes/skin_catalogue.h"
+#include "game/scenes/sprite_art.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -77,10 +83,11 @@ void ballInWalls(engine::Engine& e) {
     shape.radius = 0.55f;
     shape.bounciness = 1.0f;
     shape.friction = 0.0f;
-    auto& look = ball.add<engine::SpriteRenderer>();
-    look.sprite.shape = platform::SpriteShape::Circle;
-    look.size = {1.1f, 1.1f};
-    look.sortingOrder = 2;
+    // The ball's own colour, which BallHome changes every 5 s, rims the skin it wears.
+    auto& rim = ball.add<engine::SpriteRenderer>();
+    rim.sprite.shape = platform::SpriteShape::Circle;
+    rim.size = {1.22f, 1.22f};
+    rim.sortingOrder = 2;
     auto& sound = ball.add<engine::AudioSource>();
     sound.clip = "bounce";
     sound.volume = 0.45f;
@@ -92,13 +99,17 @@ void ballInWalls(engine::Engine& e) {
     trail.startWidth = 0.9f;
     trail.endWidth = 0.0f;
     trail.endColor = {1, 1, 1, 0};
-    GameObject& shine = e.create("", &ball);
-    shine.transform().setLocalPosition({-0.17f, 0.19f, -0.01f});
-    auto& shineLook = shine.add<engine::SpriteRenderer>();
-    shineLook.sprite.shape = platform::SpriteShape::SoftDot;
-    shineLook.size = {0.45f, 0.45f};
-    shineLook.color = {1, 1, 1, 0.55f};
-    shineLook.sortingOrder = 3;
+    // The looks of the skins, by index; the one in use is shown.
+    GameObject& skin = e.create("", &ball);
+    skin.add<BallSkin>();
+    for (std::size_t i = 0; i < kSkins.size(); ++i) {
+        GameObject& lookObject = e.create(kSkins[i].ballName, &skin);
+        lookObject.transform().setLocalPosition({0, 0, -0.01f});
+        auto& look = lookObject.add<engine::SpriteRenderer>();
+        look.sprite = engine::sprites::find(skinSprite(i));
+        look.size = {1.1f, 1.1f};
+        look.sortingOrder = 3;
+    }
 }
 
 void menu(engine::Engine& e) {
@@ -109,6 +120,7 @@ void menu(engine::Engine& e) {
     button(e, "PpButton", &screen, {0.0f, 1.0f}, {150, -120}, {220, 90}, {0.35f, 0.3f, 0.6f, 1}, "Privacy", 40, home,
            &HomeScreen::PpButton);
     screen.add<CoinBalance>().coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
+    settingsGear(e, screen, {0.0f, 1.0f}, {340, -120}, {110, 90}, settingsPanel(e));
 
     // ---- the name ----
     auto& title = rect(e, "TitleBlock", &screen, {0.5f, 1.0f}, {0, -470}, {1000, 340});
@@ -141,20 +153,21 @@ void menu(engine::Engine& e) {
         const char* name;
         const char* caption;
         Color face;
-        const char* icon;
+        std::string icon; ///< a picture of what the button opens
         glm::vec2 at;
         void (HomeScreen::*handler)();
     };
+    art::defineIcons();
     const Entry entries[] = {
-        {"PlaySpinButtonClick", "Spin", kTeal, "Ring", {-255, 440}, &HomeScreen::PlaySpinButtonClick},
-        {"PlaySkinsButtonClick", "Skins", kPink, "Circle", {255, 440}, &HomeScreen::PlaySkinsButtonClick},
-        {"OpenDailyReward", "Daily Reward", kGreen, "Star", {-255, 260}, &HomeScreen::OpenDailyReward},
-        {"OpenRewardedVideo", "Video Coins", kViolet, "RoundedRect", {255, 260}, &HomeScreen::OpenRewardedVideo},
+        {"PlaySpinButtonClick", "Spin", kTeal, art::kWheelIcon, {-255, 440}, &HomeScreen::PlaySpinButtonClick},
+        {"PlaySkinsButtonClick", "Skins", kPink, skinSprite(2), {255, 440}, &HomeScreen::PlaySkinsButtonClick},
+        {"OpenDailyReward", "Daily Reward", kGreen, art::kGiftIcon, {-255, 260}, &HomeScreen::OpenDailyReward},
+        {"OpenRewardedVideo", "Video Coins", kViolet, art::kVideoCoinIcon, {255, 260}, &HomeScreen::OpenRewardedVideo},
     };
     for (const Entry& m : entries) {
         auto& b = button(e, m.name, &screen, {0.5f, 0.0f}, m.at, {470, 150}, m.face, "", 0, home, m.handler);
         GameObject& face = b.gameObject();
-        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {76, 76}, {1, 1, 1, 0.9f}, m.icon);
+        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {96, 96}, kWhite, m.icon);
         auto& label = text(e, "", &face, {0.0f, 0.5f}, {140, 2}, {320, 120}, m.caption, 46, kWhite);
         label.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
         label.alignment = platform::TextAlign::Start;
@@ -162,6 +175,11 @@ void menu(engine::Engine& e) {
 
     text(e, "", &screen, {0.5f, 0.0f}, {0, 110}, {800, 50}, "Hold to walk  -  steer for the riches", 36,
          {1, 1, 1, 0.45f}, false);
+
+    // What waits for the player, and another game of ours over everything.
+    availabilityBadge(e, screen, "PlaySpinButtonClick", "spins");
+    availabilityBadge(e, screen, "OpenDailyReward", "AvilableDailyReward");
+    houseAdPanel(e, true);
 }
 
 } // namespace

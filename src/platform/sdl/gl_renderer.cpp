@@ -678,7 +678,10 @@ struct GlRenderer::Impl {
         if (t.text.empty() || t.fontSize <= 0.0f) return;
         const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * density)));
         const int wrap = t.wrap ? std::max(1, static_cast<int>(t.rect.width * density)) : 0;
-        const TextTexture* tex = text->get(t.text, pixelSize, t.bold, wrap, t.align);
+        // Text wider than its box (or, wrapped, taller) is drawn smaller, then cut with an ellipsis.
+        const TextTexture* tex =
+            text->getFitted(t.text, pixelSize, t.bold, wrap, t.align, static_cast<int>(t.rect.width * density),
+                            static_cast<int>(t.rect.height * density));
         if (!tex) return;
         const float w = static_cast<float>(tex->width) / density, h = static_cast<float>(tex->height) / density;
         float x = t.align == TextAlign::Start    ? t.rect.x

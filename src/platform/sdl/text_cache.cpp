@@ -55,6 +55,26 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
     return &it->second;
 }
 
+const TextTexture* TextCache::getFitted(const std::string& text, int pixelSize, bool bold, int wrapPixels,
+                                        TextAlign align, int boxWidth, int boxHeight) {
+    if (text.empty() || !raster_.ok()) return nullptr;
+    std::string key;
+    key.reserve(text.size() + 40);
+    key.append(std::to_string(pixelSize)).push_back(bold ? 'b' : 'r');
+    key.append(std::to_string(wrapPixels)).push_back(static_cast<char>('0' + static_cast<int>(align)));
+    key.append(std::to_string(boxWidth)).push_back('x');
+    key.append(std::to_string(boxHeight)).push_back('|');
+    key.append(text);
+    auto it = fitted_.find(key);
+    if (it == fitted_.end()) {
+        if (fitted_.size() > 4096) fitted_.clear(); // counters and timers make new runs forever: keep it bounded
+        it = fitted_.emplace(std::move(key), fitRun(raster_, text, pixelSize, bold, wrapPixels, align, boxWidth, boxHeight))
+                 .first;
+    }
+    const FittedRun& run = it->second;
+    return get(run.text, run.pixelSize, bold, run.wrapPixels, align);
+}
+
 void TextCache::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;

@@ -36,6 +36,9 @@ public:
     bool ok() const { return raster_.ok(); }
     /// The texture of a run; null for empty text or a missing font. wrapPixels 0: break at '\n' only.
     const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align);
+    /// The same run made to fit a box of that many pixels (see fitRun); the fitting is worked out once a run and box.
+    const TextTexture* getFitted(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align,
+                                 int boxWidth, int boxHeight);
     /// Line height in pixels of the font at a size.
     int lineSkip(int pixelSize, bool bold) { return raster_.lineSkip(pixelSize, bold); }
     /// Marks the end of a frame; releases runs unused for a while.
@@ -47,6 +50,7 @@ private:
     TextImage image_; ///< scratch for the run being rasterised, kept to spare allocations
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, TextTexture> runs_;
+    std::unordered_map<std::string, FittedRun> fitted_; ///< how each run and box was fitted
 };
 
 } // namespace platform::sdl

@@ -300,4 +300,47 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wra
     return true;
 }
 
+FittedRun fitRun(TextRaster& raster, const std::string& text, int pixelSize, bool bold, int wrapPixels,
+                 TextAlign align, int boxWidth, int boxHeight, float minScale) {
+    FittedRun run{text, pixelSize, wrapPixels};
+    if (boxWidth <= 0 || boxHeight <= 0) return run;
+    TextImage image;
+    // A single line must keep to the box's width; wrapped lines always do, so they must keep to its height.
+    const auto fits = [&](std::string_view t, int size) {
+        if (!raster.render(t, size, bold, wrapPixels > 0 ? std::max(1, wrapPixels) : 0, align, image)) return true;
+        if (wrapPixels > 0) return static_cast<int>(image.lines.size()) * image.lineSkip <= boxHeight;
+        return image.width <= boxWidth;
+    };
+    if (fits(text, pixelSize)) return run;
+    const int floor = std::max(kMinTextPixelSize, static_cast<int>(static_cast<float>(pixelSize) * minScale));
+    // Step down from the size the overflow suggests; kerning and hinting make the width only nearly linear.
+    int size = pixelSize;
+    if (wrapPixels == 0 && image.width > 0) size = std::max(floor, pixelSize * boxWidth / image.width);
+    else size = std::max(floor, size - std::max(1, size / 12));
+    for (int tries = 0; tries < 24; ++tries) {
+        if (fits(text, size)) {
+            run.pixelSize = size;
+            return run;
+        }
+        if (size == floor) break;
+        size = std::max(floor, size - std::max(1, size / 24));
+    }
+    run.pixelSize = floor;
+    if (wrapPixels > 0) return run;
+    // Still too wide at the smallest size: keep as many whole characters as fit before an ellipsis.
+    std::vector<std::size_t> ends; // byte offset after each code point
+    for (std::size_t pos = 0; pos < text.size();) {
+        nextCodePoint(text, pos);
+        ends.push_back(pos);
+    }
+    std::size_t lo = 0, hi = ends.size(); // characters kept: lo fits (0 always shows just the ellipsis)
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(text.substr(0, ends[mid - 1]) + "\u2026", floor)) lo = mid;
+        else hi = mid - 1;
+    }
+    run.text = (lo > 0 ? text.substr(0, ends[lo - 1]) : std::string()) + "\u2026";
+    return run;
+}
+
 } // namespace platform::sdl

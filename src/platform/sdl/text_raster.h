@@ -92,4 +92,17 @@ private:
     std::unordered_map<int, SizeCache> sizes_; ///< key: pixel size * 2 + bold
 };
 
+/// How a run is drawn so that it fits its box: the text (elided when it must be), its size and wrap width.
+struct FittedRun {
+    std::string text;
+    int pixelSize = 0;
+    int wrapPixels = 0;
+};
+
+/// Fits a run into a box of boxWidth x boxHeight pixels. A run wider than its box (or, wrapped, taller)
+/// is made smaller, down to minScale of its size; a single line still too wide at that size is cut
+/// with an ellipsis, a wrapped run is left at it. A run that fits, or that shows nothing, is kept.
+FittedRun fitRun(TextRaster& raster, const std::string& text, int pixelSize, bool bold, int wrapPixels,
+                 TextAlign align, int boxWidth, int boxHeight, float minScale = 0.6f);
+
 } // namespace platform::sdl

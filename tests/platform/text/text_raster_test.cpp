@@ -287,4 +287,49 @@ TEST(TextRasterFonts, AMissingFontDrawsNothingAndAMissingBoldFallsBackToRegular)
     EXPECT_EQ(bold.coverage, regular.coverage);
 }
 
+// Labels too long for their box: the texts a player saw spill, fitted into boxes of their size.
+TEST_F(TextRasterTest, ARunTooBigForItsBoxShrinksThenWrapsOrIsCutWithAnEllipsis) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int size, wrap, boxWidth, boxHeight;
+        bool bold;
+        const char* expectText; ///< null: the text is kept whole
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"fits: kept as it is", "Spin", 40, 0, 400, 60, true, nullptr, false},
+        {"a button caption a little too wide", "Daily Reward", 46, 0, 270, 60, true, nullptr, true},
+        {"a countdown in its pill", "Close in 2", 36, 0, 150, 50, false, nullptr, true},
+        {"a four-digit score in a badge", "1030", 84, 0, 200, 120, true, nullptr, true},
+        {"far too long for one line", "Reward :1,236,000,000 coins and a lot more besides", 40, 0, 300, 60, false,
+         "\u2026", true},
+        {"wrapped text too tall for its card", "Steer for the riches and keep out of the rubbish, every day.", 40,
+         300, 300, 120, false, nullptr, true},
+        {"nothing to show", "", 40, 0, 10, 10, false, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::sdl::FittedRun run =
+            platform::sdl::fitRun(*raster_, c.text, c.size, c.bold, c.wrap, TextAlign::Center, c.boxWidth, c.boxHeight);
+        EXPECT_EQ(run.pixelSize < c.size, c.shrinks);
+        EXPECT_GE(run.pixelSize, static_cast<int>(c.size * 0.6f)); // never below the floor
+        if (c.expectText) {
+            ASSERT_GE(run.text.size(), 3u);
+            EXPECT_EQ(run.text.substr(run.text.size() - 3), c.expectText);
+            EXPECT_EQ(c.text.rfind(run.text.substr(0, run.text.size() - 3), 0), 0u); // a prefix of the text
+        } else {
+            EXPECT_EQ(run.text, c.text);
+        }
+        if (c.text.empty()) continue;
+        TextImage img;
+        ASSERT_TRUE(raster_->render(run.text, run.pixelSize, c.bold, run.wrapPixels, TextAlign::Center, img));
+        if (c.wrap > 0) {
+            EXPECT_LE(static_cast<int>(img.lines.size()) * img.lineSkip, c.boxHeight);
+        } else {
+            EXPECT_LE(img.width, c.boxWidth);
+        }
+    }
+}
+
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/app.h"
 
-#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <unistd.h>
 
 #include "game/core/game_manager.h"
 #include "game/scenes/scenes.h"
@@ -14,8 +14,18 @@
 namespace app {
 
 namespace {
-std::atomic<bool> g_quit{false};
-void onSignal(int) { g_quit = true; }
+// SIGTERM and SIGINT end the run at the next frame boundary. A frame that does
+// not get there within a second (a stuck load) is cut short: the profile
+// commits every write at once, so nothing is lost.
+volatile std::sig_atomic_t g_signal = 0;
+void onAlarm(int) { _exit(128 + g_signal); }
+void onSignal(int sig) {
+    if (g_signal == 0) {
+        g_signal = sig;
+        std::signal(SIGALRM, onAlarm);
+        alarm(1);
+    }
+}
 
 double tidy(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
 } // namespace
@@ -86,8 +96,10 @@ nlohmann::ordered_json App::dump(const nlohmann::json& label) {
     return out;
 }
 
+int App::quitCode() const { return g_signal ? 128 + g_signal : 0; }
+
 bool App::runFrame() {
-    if (g_quit) return false;
+    if (g_signal) return false;
     if (!driver_->beginFrame(*engine_)) return false;
     engine_->frame(driver_->frameTime());
     driver_->endFrame(*engine_);
@@ -128,10 +140,11 @@ int App::run() {
         driver_->setScripted(true);
     }
 
+    g_signal = 0;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     engine_->loadSceneNow(scenes::kFirstScene);
-    if (!runFrame()) return 0;
+    if (!runFrame()) return quitCode();
 
     if (options_.script) {
         ScriptContext ctx(*this);
@@ -141,7 +154,7 @@ int App::run() {
     }
     while (runFrame()) {
     }
-    return 0;
+    return quitCode();
 }
 
 nlohmann::ordered_json runStateJson() {

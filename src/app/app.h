@@ -33,8 +33,10 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
 
-    /// Runs one frame around the engine; false when the player closed the window.
+    /// Runs one frame around the engine; false when the player closed the window or a signal ended the run.
     bool runFrame();
+    /// The exit code of a run a signal ended (128 + the signal's number), else 0.
+    int quitCode() const;
 
     // ---- extension points ----
     ScriptSteps& scriptSteps() { return steps_; }

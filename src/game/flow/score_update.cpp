@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/game_manager.h"
 #include "game/core/preference_store.h"
 #include "game/flow/canvas_controller.h"
@@ -41,14 +42,14 @@ void ScoreUpdate::CompleteWin() {
     }
     invoke(&ScoreUpdate::LevelComplete, 3.0f);
     // The latest win decides the stars, even when an earlier one earned more.
-    const std::int32_t level = prefs.getInt("SelectedLevel", 0);
+    const std::int32_t level = bounds::storedLevel("SelectedLevel", 0);
     prefs.setInt("levelStars" + std::to_string(level), starsFor(GameManager::welthStatus));
 }
 
 void ScoreUpdate::LevelComplete() {
     platform::Preferences& prefs = PreferenceStore::get();
-    const std::int32_t unlocked = prefs.getInt("Level", 0);
-    if (prefs.getInt("SelectedLevel", 0) >= unlocked) prefs.setInt("Level", unlocked + 1);
+    const std::int32_t unlocked = bounds::storedLevel("Level", 0);
+    if (bounds::storedLevel("SelectedLevel", 0) >= unlocked) prefs.setInt("Level", unlocked + 1);
     if (cc && cc->CompletePanel) cc->CompletePanel->setActive(true);
     GameManager::isControllerOn = false;
     AnalyticsSignInHandler::LogEvent("GamePlay_Complete");

@@ -7,6 +7,8 @@
 #include "engine/physics/physics_3d.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_sounds.h"
+#include "game/flow/key_controls.h"
 #include "game/scenes/scenes.h"
 
 namespace app {
@@ -20,6 +22,8 @@ void installModules(App& app) {
     // Tweens, the interface's pointer handling and the 3D contacts serve every scene.
     engine::Tweens::of(app.engine());
     engine::UiSystem::of(app.engine());
+    KeyControls::install(app.engine()); // keys and a gamepad stand in for the finger and the buttons
+    GameSounds::install(app.engine());  // the coin sound for every payment
     engine::Physics3D::install(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);

@@ -70,6 +70,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 } else {
                     o.windowWidth = w;
                     o.windowHeight = h;
+                    o.windowSizeGiven = true;
                 }
             }
         } else {

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false; ///< --window was on the command line (it wins over the remembered size)
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "game/services/ad_manager.h"
+#include "game/services/file_downloader.h"
 #include "game/services/services_system.h"
 #include "platform/log.h"
 
@@ -11,6 +12,7 @@ namespace app {
 
 using nlohmann::json;
 using CoustomAdsScriptsByQZ::AdManager;
+using CoustomAdsScriptsByQZ::FileDownloader;
 
 namespace {
 
@@ -54,6 +56,11 @@ void installServices(App& app) {
     parts.dataDir = dataDir;
     parts.appVersion = FS_VERSION;
     ServicesSystem& services = e.addSystem<ServicesSystem>(e, std::move(parts));
+    // The remote settings' frequency paces interstitials the way an ad network applies it.
+    services.ads()->setFrequencySource([] {
+        FileDownloader* settings = FileDownloader::instance.get();
+        return settings ? static_cast<int>(settings->Frequency()) : 0;
+    });
     if (!windowed) e.addSystem<SettleAnalyticsChecks>(*services.analytics());
     platform::log::debug("services: ad settings from ", services.endpoints().adSettings, ", probe ",
                          services.endpoints().connectivity);

@@ -21,7 +21,7 @@ using namespace kit;
 
 // A full-screen dim layer that takes every press, so nothing under a panel is touched.
 GameObject& dimmed(engine::Engine& e, const char* name, GameObject& parent) {
-    auto& rt = stretch(e, name, &parent);
+    auto& rt = cover(e, name, &parent);
     image(rt, kDim, "Solid");
     return rt.gameObject();
 }

@@ -67,7 +67,7 @@ void buildLevelSelection(engine::Engine& e) {
 
     // ---- the grid ----
     GameObject& screen = canvas(e, "LevelSelectionCanvas");
-    image(stretch(e, "Background", &screen), kNight, "Solid");
+    image(cover(e, "Background", &screen), kNight, "Solid");
     picture(e, "", &screen, {0.2f, 0.6f}, {0, 0}, {1000, 1000}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
     picture(e, "", &screen, {0.9f, 0.15f}, {0, 0}, {900, 900}, {0.95f, 0.4f, 0.35f, 0.14f}, "SoftDot");
 

@@ -11,6 +11,7 @@ engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sorti
     engine::GameObject& o = e.create(name);
     auto& c = o.add<engine::Canvas>();
     c.referenceResolution = {1080.0f, 1920.0f};
+    c.fitInside = true; // the portrait layout, whole and centred, in a window of any shape
     c.sortingOrder = sortingOrder;
     return o;
 }
@@ -30,6 +31,12 @@ engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engin
     engine::GameObject& o = e.create(name, parent);
     auto& rt = o.add<engine::RectTransform>();
     rt.stretchToParent();
+    return rt;
+}
+
+engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent) {
+    engine::RectTransform& rt = stretch(e, name, parent);
+    rt.coversScreen = true;
     return rt;
 }
 

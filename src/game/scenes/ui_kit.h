@@ -43,6 +43,9 @@ engine::RectTransform& rect(engine::Engine& e, const std::string& name, engine::
                             glm::vec2 position, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
 /// An element filling its parent.
 engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+/// Like stretch, but over the whole window even where the canvas keeps its portrait shape inside a wider
+/// one: for backgrounds and the dimming behind panels (a direct child of the canvas).
+engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent);
 
 /// A picture on an element; decorations let presses through.
 engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",

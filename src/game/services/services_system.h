@@ -59,7 +59,10 @@ public:
     std::optional<std::string> coverAt(glm::vec2 point) override;
 
 private:
+    void duckMusic(bool duck);
     void tick(float realDt);
     engine::Engine& engine_;
     Parts parts_;
+    bool ducked_ = false;
+    bool pressOnCover_ = false; ///< the held press began on the ad or prompt now covering the screen
 };

@@ -1,6 +1,7 @@
 // fortune-stride-soak: plays the game headless for minutes on random valid
 // steps: clicks on whatever button is active, holds and steers, waits, scene
-// loads, clock jumps, profile writes, ad fills and closes, dumps. Every step
+// loads, clock jumps, profile writes, ad fills and closes, leaving and coming
+// back to the window, dumps. Every step
 // goes through the real script steps (checked, then run, within its budget).
 // At the end the profile must pass SQLite's integrity check and the memory of
 // the second half of the run must stay within that of the first.
@@ -42,6 +43,7 @@ struct Soak {
     long long actions = 0;
     std::vector<double> memory; // resident MB, sampled every few seconds
     std::vector<std::string> scenesSeen;
+    bool away = false; // the player left the window: scene loads wait for their return
 
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
     double fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }
@@ -65,6 +67,11 @@ struct Soak {
         if (roll < 64) return {{"wait", pick(0, 300) / 100.0}};
         if (roll < 70) return {{"frames", pick(1, 30)}};
         if (roll < 77) {
+            // A load waits while the game is paused for an absent player; a scene step then never ends.
+            if (away) {
+                away = false;
+                return {{"focus", true}};
+            }
             static const char* scenes[] = {"Splash", "HomeScreen", "LevelSelection", "Game", "pp", "Sandbox", "TweenTest"};
             return {{"scene", scenes[pick(0, 6)]}};
         }
@@ -91,7 +98,11 @@ struct Soak {
             default: return {{"prefs", {{"levelStars" + std::to_string(pick(0, 30)), pick(-1, 3)}}}};
             }
         }
-        if (roll < 94) return {{"ads", {{"fill", pick(0, 1) == 1}}}};
+        if (roll < 93) return {{"ads", {{"fill", pick(0, 1) == 1}}}};
+        if (roll < 94 && game.scriptSteps().find("focus")) {
+            away = pick(0, 2) == 0;
+            return {{"focus", !away}};
+        }
         if (roll < 97) return {{"ad", "close"}};
         return {{"dump", "soak"}};
     }

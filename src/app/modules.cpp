@@ -2,6 +2,7 @@
 // own file and registers its script steps, dump sections and shut-down work.
 #include "app/app.h"
 #include "app/presentation_module.h"
+#include "app/reminders_module.h"
 #include "app/services_module.h"
 #include "app/store_module.h"
 #include "engine/physics/physics_3d.h"
@@ -31,6 +32,8 @@ void installModules(App& app) {
     // Network, ads, review and analytics; the ad overlay draws over the presentation.
     installServices(app);
     if (app.failed()) return;
+    // The reminder schedule, checked about once a second.
+    installReminders(app);
 }
 
 } // namespace app

@@ -77,7 +77,8 @@ std::vector<std::string> layoutFaults(engine::Engine& e) {
 
 TEST(LayoutTest, EveryScreenFitsEveryWindowShape) {
     const char* sizes[] = {"540x960", "1080x1920", "800x600", "1920x1080"};
-    const char* screens[] = {"Splash", "HomeScreen", "pp", "LevelSelection", "Game"};
+    const char* screens[] = {"Splash", "HomeScreen", "pp", "LevelSelection", "Game", "Spin", "DailyReward",
+                             "SkinSelection", "RewardedVideo"};
     for (const char* size : sizes) {
         SCOPED_TRACE(size);
         testing_support::TempDir dir;

@@ -50,6 +50,7 @@ void splashScreen(engine::Engine& e) {
 void buildSplash(engine::Engine& e) {
     splashScreen(e);
     buildAdObject(e);
+    buildNotificationObject(e);
 }
 
 } // namespace scenes

@@ -16,9 +16,10 @@
 namespace app {
 
 namespace {
-// SIGTERM and SIGINT end the run at the next frame boundary. A frame that does
-// not get there within a second (a stuck load) is cut short: the profile
-// commits every write at once, so nothing is lost.
+// SIGTERM and SIGINT end the run at the next frame boundary, as closing the
+// window does (exit code 0). A frame that does not get there within a second (a
+// stuck load) is cut short with 128 + the signal's number: the profile commits
+// every write at once, so nothing is lost.
 volatile std::sig_atomic_t g_signal = 0;
 void onAlarm(int) { _exit(128 + g_signal); }
 void onSignal(int sig) {
@@ -109,8 +110,6 @@ nlohmann::ordered_json App::dump(const nlohmann::json& label) {
     return out;
 }
 
-int App::quitCode() const { return g_signal ? 128 + g_signal : 0; }
-
 bool App::runFrame() {
     if (g_signal) return false;
     if (!driver_->beginFrame(*engine_)) return false;
@@ -157,7 +156,7 @@ int App::run() {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     engine_->loadSceneNow(scenes::kFirstScene);
-    if (!runFrame()) return quitCode();
+    if (!runFrame()) return 0;
 
     if (options_.script) {
         ScriptContext ctx(*this);
@@ -167,7 +166,7 @@ int App::run() {
     }
     while (runFrame()) {
     }
-    return quitCode();
+    return 0;
 }
 
 nlohmann::ordered_json runStateJson() {

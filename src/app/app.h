@@ -35,8 +35,6 @@ public:
 
     /// Runs one frame around the engine; false when the player closed the window or a signal ended the run.
     bool runFrame();
-    /// The exit code of a run a signal ended (128 + the signal's number), else 0.
-    int quitCode() const;
 
     // ---- extension points ----
     ScriptSteps& scriptSteps() { return steps_; }

@@ -29,7 +29,7 @@ void ScriptContext::runFrames(long long n) {
     for (long long i = 0; i < n; ++i) {
         if (++stepFrames_ > budgetFrames_)
             throw ScriptStop(4, stepLabel() + " ran over its budget of " + std::to_string(budgetFrames_) + " frames");
-        if (!app_.runFrame()) throw ScriptStop(app_.quitCode(), "");
+        if (!app_.runFrame()) throw ScriptStop(0, "");
     }
 }
 

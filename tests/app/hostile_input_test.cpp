@@ -174,12 +174,13 @@ TEST(HostileInput, SigtermAndSigintEndTheRunEvenFromAStuckLoad) {
         const char* name;
         int signal;
         const char* script;
+        int code; // at the frame boundary as closing the window; a cut frame as killed by the signal
     };
     const Case cases[] = {
-        {"between frames, SIGTERM", SIGTERM, R"([{"ready": 1}, {"wait": 600}])"},
-        {"between frames, SIGINT", SIGINT, R"([{"ready": 1}, {"wait": 600}])"},
-        {"in a stuck load, SIGTERM", SIGTERM, R"([{"scene": "Stuck"}])"},
-        {"in a stuck load, SIGINT", SIGINT, R"([{"scene": "Stuck"}])"},
+        {"between frames, SIGTERM", SIGTERM, R"([{"ready": 1}, {"wait": 600}])", 0},
+        {"between frames, SIGINT", SIGINT, R"([{"ready": 1}, {"wait": 600}])", 0},
+        {"in a stuck load, SIGTERM", SIGTERM, R"([{"scene": "Stuck"}])", 128 + SIGTERM},
+        {"in a stuck load, SIGINT", SIGINT, R"([{"scene": "Stuck"}])", 128 + SIGINT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +198,7 @@ TEST(HostileInput, SigtermAndSigintEndTheRunEvenFromAStuckLoad) {
         ::close(fds[0]);
         ::kill(pid, c.signal);
         // The stuck load sleeps for a minute; the run must end long before.
-        EXPECT_EQ(awaitExit(pid, 15), 128 + c.signal);
+        EXPECT_EQ(awaitExit(pid, 15), c.code);
     }
 }
 

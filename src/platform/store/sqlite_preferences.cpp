@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <limits>
-#include <unistd.h>
 
 namespace platform {
 
@@ -78,32 +77,6 @@ void loadRow(sqlite3_stmt* row, std::map<std::string, PrefValue, std::less<>>& c
     }
 }
 
-// Failures that come from the file's place rather than its content: the game
-// cannot fix them by starting over, the player can.
-bool isEnvironmental(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM: return true;
-    default: return false;
-    }
-}
-
-// The file a write was refused for: a companion file that cannot be written
-// (a read-only -wal), else the database itself.
-fs::path refusingFile(const fs::path& path) {
-    for (const char* suffix : kCompanions) {
-        const std::string companion = path.string() + suffix;
-        if (::access(companion.c_str(), F_OK) == 0 && ::access(companion.c_str(), W_OK) != 0) return companion;
-    }
-    return path;
-}
-
 // What the schema holds: nothing yet (a new file), exactly our table, or something else.
 enum class Schema { Empty, Profile, Foreign };
 
@@ -143,7 +116,7 @@ std::optional<OpenFailure> openDatabase(const fs::path& path, detail::ProfileDat
     // Past the checks of the file, anything that goes wrong for a reason other
     // than the file's place means the file is not one of our profiles.
     const auto notOurs = [&](int rc, const std::string& what) {
-        if (isEnvironmental(rc)) {
+        if (isPlaceCode(rc)) {
             const fs::path culprit = refusingFile(path);
             return OpenFailure{false, (culprit == path ? std::string() : culprit.string() + ": ") + what + ": " +
                                           db.error()};

@@ -72,8 +72,11 @@ struct Soak {
                 away = false;
                 return {{"focus", true}};
             }
-            static const char* scenes[] = {"Splash", "HomeScreen", "LevelSelection", "Game", "pp", "Sandbox", "TweenTest"};
-            return {{"scene", scenes[pick(0, 6)]}};
+            static const char* scenes[] = {"Splash", "HomeScreen", "LevelSelection", "Game", "pp", "Sandbox", "TweenTest",
+                                           "Spin", "SkinSelection", "DailyReward", "RewardedVideo"};
+            const char* scene = scenes[pick(0, 10)];
+            if (e.hasScene(scene)) return {{"scene", scene}};
+            return {{"frames", 1}};
         }
         if (roll < 82) {
             if (pick(0, 4) == 0) {

@@ -131,8 +131,10 @@ std::optional<OpenFailure> openDatabase(const fs::path& path, detail::ProfileDat
 
     // Check the file before changing anything in it, so that a moved-aside copy
     // is exactly what was found, and another program's database is never written into.
+    // The full check, not the quick one: keys out of order (which the quick check
+    // misses) would make later writes land beside the rows they should replace.
     std::string check;
-    if ((rc = db.run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "cannot check it");
+    if ((rc = db.run("PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc, "cannot check it");
     if (check != "ok") return OpenFailure{true, "it failed its integrity check (" + check + ")"};
     std::string found;
     const Schema schema = readSchema(db, rc, found);

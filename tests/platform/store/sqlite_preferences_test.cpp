@@ -193,6 +193,13 @@ TEST_F(StoreTest, ADamagedProfileIsMovedAsideAndAFreshOneStarts) {
                 "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END")},
         {"our table beside another program's", schema("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT "
                                                       "ROWID; CREATE TABLE mail(id INTEGER PRIMARY KEY, body TEXT)")},
+        // Found by fuzzing: passes SQLite's quick check, but a write is not found again.
+        {"keys out of order",
+         [](const fs::path& p) {
+             const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+             writeBytes(p, readBytes(root / "fuzz/corpus/profile/keys_out_of_order.db"));
+             ASSERT_EQ(fs::file_size(p), 1024u);
+         }},
         {"another program's database without a prefs table",
          schema("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('keep me')")},
     };

@@ -44,6 +44,7 @@ struct Soak {
     std::vector<double> memory; // resident MB, sampled every few seconds
     std::vector<std::string> scenesSeen;
     bool away = false; // the player left the window: scene loads wait for their return
+    std::ostringstream* output = nullptr; // where the dump lines go; emptied after every step
 
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
     double fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }
@@ -139,6 +140,7 @@ struct Soak {
                 }
             }
             ++actions;
+            if (output) output->str({});
             const std::string& scene = game.engine().activeScene();
             if (std::find(scenesSeen.begin(), scenesSeen.end(), scene) == scenesSeen.end()) scenesSeen.push_back(scene);
         }
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
         if (++errors <= 20) std::fprintf(stderr, "soak: the game logged an error: %.*s\n", int(line.size()), line.data());
     });
     std::ostringstream dumps; // nor are the dump lines
+    soak.output = &dumps;
     std::streambuf* out = std::cout.rdbuf(dumps.rdbuf());
     int code = 0;
     {
@@ -200,7 +203,6 @@ int main(int argc, char** argv) {
                                             } catch (const std::logic_error& e) {
                                                 ctx.stop(5, e.what());
                                             }
-                                            dumps.str({});
                                         }});
         code = game.run();
     }
@@ -226,7 +228,7 @@ int main(int argc, char** argv) {
     for (const auto& s : soak.scenesSeen) scenes += (scenes.empty() ? "" : ", ") + s;
     std::fprintf(stderr, "soak: %lld steps in %.2f minutes, scenes %s; resident memory peak %.0f MB then %.0f MB\n",
                  soak.actions, soak.minutes, scenes.c_str(), first, second);
-    if (n >= 10 && second > first * 1.25 + 32) {
+    if (n >= 10 && second > first * 1.2 + 16) {
         std::fprintf(stderr, "soak: FAILED, memory grew from %.0f MB to %.0f MB\n", first, second);
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "game/flow/score_update.h"
 #include "game/scenes/fade_kit.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_kit.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -54,15 +55,16 @@ GameObject& pausePanel(engine::Engine& e, GameObject& hud, CanvasController& con
     });
     button(e, "ReplayButton", &body, {0.5f, 0.5f}, {0, -150}, {540, 140}, kOrange, "Restart", 62, controller,
            &CanvasController::ReplayButton);
-    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {-140, -320}, {260, 130}, kTeal, "Levels", 52, controller,
+    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {-215, -320}, {230, 130}, kTeal, "Levels", 52, controller,
            &CanvasController::BackButtonClick);
-    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {140, -320}, {260, 130}, kPink, "Home", 52, controller,
+    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {35, -320}, {230, 130}, kPink, "Home", 52, controller,
            &CanvasController::HomeButtonClick);
+    settingsGear(e, body, {0.5f, 0.5f}, {245, -320}, {150, 130}, settingsPanel(e));
     panel.setActive(false);
     return panel;
 }
 
-void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controller, GameObject& camGame) {
+void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controller) {
     GameObject& panelObject = dimmed(e, "CompletePanel", hud);
     auto& result = panelObject.add<GameCompleteUIPanel>();
     controller.CompletePanel = &panelObject;
@@ -134,17 +136,15 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     form.wonOnly.push_back(replay.gameObject().parent());
     body.setActive(false);
 
-    // The doubled reward bursts in coins just in front of the camera.
-    GameObject& burst = e.create("explosion", &camGame);
-    burst.transform().setLocalPosition({0, 0.2f, 3.0f});
-    result.explosion = &goldBurst(burst);
+    // The doubled reward bursts in gold over the panel and its dim.
+    result.explosion = &screenBurst(e, "explosion", panelObject, {0, 100});
 
     panelObject.setActive(false);
 }
 
 } // namespace
 
-void buildGameHud(engine::Engine& e, engine::GameObject& camGame) {
+void buildGameHud(engine::Engine& e) {
     GameObject& hud = canvas(e, "GameHud", 1);
     auto& controller = e.create("CanvasController", &hud).add<CanvasController>();
     e.create("ScoreUpdate", &hud).add<ScoreUpdate>().cc = &controller;
@@ -152,7 +152,7 @@ void buildGameHud(engine::Engine& e, engine::GameObject& camGame) {
     topBar(e, hud, controller, pause);
     // The pause panel is drawn over the top bar: it was made first, so move it after.
     pause.setSiblingIndex(hud.childCount() - 1);
-    resultPanel(e, hud, controller, camGame);
+    resultPanel(e, hud, controller);
     holdHint(e, hud);
 }
 

@@ -82,6 +82,25 @@ void BM_EngineFrame300x2(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame300x2);
 
+// ---- leaving a scene whose components never started (quitting right after a big load) ----
+// Time per component should stay flat as the scene grows: leaving the pending-start list costs no search.
+void BM_LeaveUnstartedScene(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    engine::Engine e;
+    e.registerScene("Big", [n](engine::Engine& en) {
+        for (int i = 0; i < n; ++i) en.create("Thing").add<Spinner>();
+    });
+    e.registerScene("Empty", [](engine::Engine&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.loadSceneNow("Big");
+        state.ResumeTiming();
+        e.loadSceneNow("Empty");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LeaveUnstartedScene)->Arg(1000)->Arg(10000)->Arg(50000);
+
 // ---- routines ----
 struct Host : engine::Component {
     engine::Routine loop() {

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libfreetype-dev fonts-dejavu-core
   libepoxy-dev libglm-dev libbox2d-dev
   libcurl4-openssl-dev libssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev zlib1g-dev

@@ -1,11 +1,11 @@
 #include "app/app.h"
 
-#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <unistd.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,8 +16,19 @@
 namespace app {
 
 namespace {
-std::atomic<bool> g_quit{false};
-void onSignal(int) { g_quit = true; }
+// SIGTERM and SIGINT end the run at the next frame boundary, as closing the
+// window does (exit code 0). A frame that does not get there within a second (a
+// stuck load) is cut short with 128 + the signal's number: the profile commits
+// every write at once, so nothing is lost.
+volatile std::sig_atomic_t g_signal = 0;
+void onAlarm(int) { _exit(128 + g_signal); }
+void onSignal(int sig) {
+    if (g_signal == 0) {
+        g_signal = sig;
+        std::signal(SIGALRM, onAlarm);
+        alarm(1);
+    }
+}
 
 double tidy(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
 
@@ -100,7 +111,7 @@ nlohmann::ordered_json App::dump(const nlohmann::json& label) {
 }
 
 bool App::runFrame() {
-    if (g_quit) return false;
+    if (g_signal) return false;
     if (!driver_->beginFrame(*engine_)) return false;
     engine_->frame(driver_->frameTime());
     driver_->endFrame(*engine_);
@@ -141,6 +152,7 @@ int App::run() {
         driver_->setScripted(true);
     }
 
+    g_signal = 0;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     engine_->loadSceneNow(scenes::kFirstScene);

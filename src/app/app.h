@@ -33,7 +33,7 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
 
-    /// Runs one frame around the engine; false when the player closed the window.
+    /// Runs one frame around the engine; false when the player closed the window or a signal ended the run.
     bool runFrame();
 
     // ---- extension points ----

@@ -14,8 +14,21 @@ using nlohmann::json;
 
 engine::Engine& ScriptContext::engine() { return app_.engine(); }
 
-void ScriptContext::runFrames(int n) {
-    for (int i = 0; i < n; ++i) {
+void ScriptContext::beginStep(std::size_t index, const std::string& kind, long long budgetFrames) {
+    stepIndex_ = index;
+    stepKind_ = kind;
+    stepFrames_ = 0;
+    budgetFrames_ = budgetFrames;
+}
+
+std::string ScriptContext::stepLabel() const {
+    return "step " + std::to_string(stepIndex_) + " (\"" + stepKind_ + "\")";
+}
+
+void ScriptContext::runFrames(long long n) {
+    for (long long i = 0; i < n; ++i) {
+        if (++stepFrames_ > budgetFrames_)
+            throw ScriptStop(4, stepLabel() + " ran over its budget of " + std::to_string(budgetFrames_) + " frames");
         if (!app_.runFrame()) throw ScriptStop(0, "");
     }
 }
@@ -76,10 +89,11 @@ std::string ScriptSteps::load(const std::string& path, json& out) const {
 
 int ScriptSteps::run(const json& script, ScriptContext& ctx) const {
     try {
-        for (const json& step : script) {
+        for (std::size_t i = 0; i < script.size(); ++i) {
             std::string error;
-            const std::string kind = kindOf(step, error);
-            steps_.at(kind).run(step, ctx);
+            const std::string kind = kindOf(script[i], error);
+            ctx.beginStep(i, kind, budgetFrames_);
+            steps_.at(kind).run(script[i], ctx);
         }
     } catch (const ScriptStop& stop) {
         if (stop.exitCode != 0 && *stop.what()) std::cerr << "fortune-stride: " << stop.what() << "\n";
@@ -95,7 +109,7 @@ bool parseClockChange(const std::string& text, ClockChange& out) {
         const int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &out.year, &out.month, &out.day,
                                   &out.hour, &out.minute, &out.second, &extra);
         out.absolute = true;
-        return n == 6 && out.month >= 1 && out.month <= 12 && out.day >= 1 && out.day <= 31 && out.hour >= 0 &&
+        return n == 6 && out.year >= kClockFirstYear && out.year <= kClockLastYear && out.month >= 1 && out.month <= 12 && out.day >= 1 && out.day <= 31 && out.hour >= 0 &&
                out.hour <= 23 && out.minute >= 0 && out.minute <= 59 && out.second >= 0 && out.second <= 60;
     }
     if (text.size() < 2) return false;
@@ -117,7 +131,7 @@ bool parseClockChange(const std::string& text, ClockChange& out) {
     default: return false;
     }
     out.seconds = sign * amount * unit;
-    return true;
+    return amount * unit <= kClockMaxShiftSeconds;
 }
 
 namespace {
@@ -180,11 +194,14 @@ void addCoreSteps(App& app) {
                     [](const json& st, ScriptContext& ctx) {
                         const std::string name = st["scene"];
                         if (!ctx.engine().hasScene(name)) ctx.stop(3, "scene \"" + name + "\" is not in this build");
-                        ctx.engine().loadScene(name);
-                        // The switch happens at the end of a frame (later while an ad is up).
+                        engine::Engine& e = ctx.engine();
+                        e.loadScene(name);
+                        // The switch happens at the end of a frame (later while an ad is up). When the
+                        // game asked for another scene in that frame (the splash's timer, say), ask again.
                         do {
                             ctx.runFrames(1);
-                        } while (ctx.engine().activeScene() != name);
+                            if (e.activeScene() != name && e.pendingScene() != name) e.loadScene(name);
+                        } while (e.activeScene() != name);
                     }});
 
     s.add("hold", {[](const json& st) {
@@ -210,18 +227,22 @@ void addCoreSteps(App& app) {
                    }});
 
     s.add("wait", {[](const json& st) {
-                       return st["wait"].is_number() && st["wait"].get<double>() >= 0
+                       return st["wait"].is_number() && st["wait"].get<double>() >= 0 &&
+                                      st["wait"].get<double>() <= kStepBudgetFrames / 60.0
                                   ? ""
-                                  : "\"wait\" takes seconds of game time, 0 or more";
+                                  : "\"wait\" takes seconds of game time, 0 to " +
+                                        std::to_string(kStepBudgetFrames / 60) + " (a step's budget)";
                    },
                    [](const json& st, ScriptContext& ctx) { ctx.runFor(st["wait"].get<double>()); }});
 
     s.add("frames", {[](const json& st) {
-                         return st["frames"].is_number_integer() && st["frames"].get<long long>() >= 0
+                         return st["frames"].is_number_integer() && st["frames"].get<long long>() >= 0 &&
+                                        st["frames"].get<long long>() <= kStepBudgetFrames
                                     ? ""
-                                    : "\"frames\" takes a whole number of frames, 0 or more";
+                                    : "\"frames\" takes a whole number of frames, 0 to " +
+                                          std::to_string(kStepBudgetFrames) + " (a step's budget)";
                      },
-                     [](const json& st, ScriptContext& ctx) { ctx.runFrames(st["frames"].get<int>()); }});
+                     [](const json& st, ScriptContext& ctx) { ctx.runFrames(st["frames"].get<long long>()); }});
 
     s.add("click", {[](const json& st) { return st["click"].is_string() ? "" : "\"click\" takes an object name"; },
                     [](const json& st, ScriptContext& ctx) {
@@ -251,8 +272,8 @@ void addCoreSteps(App& app) {
     s.add("clock", {[](const json& st) {
                         ClockChange c;
                         if (!st["clock"].is_string() || !parseClockChange(st["clock"], c))
-                            return "\"clock\" takes a shift like \"+12m\" (s, m, h, d) or a local time like "
-                                   "\"2027-03-07T10:00:00\"";
+                            return "\"clock\" takes a shift like \"+12m\" (s, m, h, d; at most 36525d) or a local "
+                                   "time like \"2027-03-07T10:00:00\" (years 1970 to 2200)";
                         return "";
                     },
                     [](const json& st, ScriptContext& ctx) {
@@ -261,9 +282,17 @@ void addCoreSteps(App& app) {
                         auto& clock = ctx.app().clock();
                         if (c.absolute) {
                             clock.set(platform::fromLocal({c.year, c.month, c.day, c.hour, c.minute, c.second, 0}));
-                        } else {
-                            clock.shift(std::chrono::seconds(c.seconds));
+                            return;
                         }
+                        // Shifts add up: the clock must stay within the years it can be set to.
+                        using namespace std::chrono;
+                        const long long now = floor<seconds>(clock.now()).time_since_epoch().count();
+                        const long long first = sys_days{year{kClockFirstYear} / 1 / 1}.time_since_epoch() / 1s;
+                        const long long end = sys_days{year{kClockLastYear + 1} / 1 / 1}.time_since_epoch() / 1s;
+                        if (now + c.seconds < first || now + c.seconds >= end)
+                            ctx.stop(2, ctx.stepLabel() + ": the clock would leave the years " +
+                                            std::to_string(kClockFirstYear) + " to " + std::to_string(kClockLastYear));
+                        clock.shift(seconds(c.seconds));
                     }});
 
     s.add("dump", {[](const json&) { return std::string(); },

@@ -1,6 +1,7 @@
 #include "app/store_module.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -44,6 +45,8 @@ std::string checkPrefsStep(const json& step) {
             (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
              v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()))
             return "\"prefs\": \"" + it.key() + "\" does not fit a 32-bit integer";
+        if (v.is_number_float() && !(std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()))
+            return "\"prefs\": \"" + it.key() + "\" is beyond the range of a float";
         if (!v.is_number() && !v.is_string())
             return "\"prefs\": \"" + it.key() + "\" must be a number or a string";
     }

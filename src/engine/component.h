@@ -101,11 +101,11 @@ private:
     bool active_ = false;
     bool awoken_ = false;
     bool started_ = false;
-    bool startQueued_ = false;
     bool destroying_ = false;
     bool hasUpdate_ = false, hasLateUpdate_ = false, hasFixedUpdate_ = false;
     std::uint32_t type_ = 0;
     int updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
+    std::ptrdiff_t startSlot_ = -1; // its place in the pending-start list, so leaving it costs no search
 };
 
 } // namespace engine

@@ -192,8 +192,8 @@ void Engine::refresh(Component& c) {
         if (!c.active_) return;
         if (c.started_) {
             addToLists(c);
-        } else if (!c.startQueued_) {
-            c.startQueued_ = true;
+        } else if (c.startSlot_ < 0) {
+            c.startSlot_ = static_cast<std::ptrdiff_t>(pendingStart_.size());
             pendingStart_.push_back(&c);
         }
     } else {
@@ -232,13 +232,19 @@ void Engine::runStarts() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c) continue;
-        c->startQueued_ = false;
+        c->startSlot_ = -1;
         if (!c->active_ || c->started_) continue;
         c->started_ = true;
         callSafely(*c, &Component::start, "start");
         if (c->active_) addToLists(*c);
     }
     pendingStart_.clear();
+}
+
+void Engine::dropPendingStart(Component& c) {
+    if (c.startSlot_ < 0) return;
+    pendingStart_[static_cast<std::size_t>(c.startSlot_)] = nullptr;
+    c.startSlot_ = -1;
 }
 
 void Engine::addToLists(Component& c) {
@@ -289,10 +295,7 @@ void Engine::teardown(GameObject& object) {
         Component& c = *cp;
         routines_.stopAll(&c);
         timers_.cancel(&c, nullptr);
-        if (c.startQueued_) {
-            std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
-            c.startQueued_ = false;
-        }
+        dropPendingStart(c);
         if (c.awoken_) callSafely(c, &Component::onDestroy, "onDestroy");
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) teardown(*object.children_[i]);
@@ -307,9 +310,7 @@ void Engine::destroyPending() {
             if (o.destroying_) continue; // goes with its object
             routines_.stopAll(c);
             timers_.cancel(c, nullptr);
-            if (c->startQueued_) {
-                std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-            }
+            dropPendingStart(*c);
             if (c->awoken_) callSafely(*c, &Component::onDestroy, "onDestroy");
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                    [&](auto& p) { return p.get() == c; });
@@ -346,6 +347,12 @@ void Engine::loadScene(const std::string& name) {
         platform::log::warn("scene \"", name, "\" is not in this build; staying on \"", activeScene_, "\"");
         return;
     }
+    requestScene(name);
+}
+
+void Engine::requestScene(const std::string& name) {
+    if (!pendingScene_.empty() && pendingScene_ != name)
+        platform::log::info("the load of scene \"", pendingScene_, "\" was replaced by a load of \"", name, "\"");
     pendingScene_ = name;
 }
 
@@ -381,7 +388,7 @@ void Engine::advanceAsyncLoads() {
         asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
         op->progress_ = 1.0f;
         op->done_ = true;
-        pendingScene_ = op->scene_;
+        requestScene(op->scene_);
         return;
     }
 }

@@ -94,6 +94,8 @@ public:
     /// Builds a scene at once (start-up and tests), replacing the loaded one.
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
+    /// The scene that replaces the active one at the end of this frame ("" when none).
+    const std::string& pendingScene() const { return pendingScene_; }
 
     // ---- the frame ----
     /// Runs one frame that lasted `dt` real seconds.
@@ -135,6 +137,8 @@ private:
     void runStarts();
     void destroyPending();
     void switchScene(const std::string& name);
+    void requestScene(const std::string& name);
+    void dropPendingStart(Component& c);
     void teardown(GameObject& object);
     void callSafely(Component& c, void (Component::*hook)(), const char* what);
     void addToLists(Component& c);

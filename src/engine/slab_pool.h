@@ -20,7 +20,7 @@ public:
             return n;
         }
         const std::size_t bytes = c * Grain;
-        if (sc.cursor + bytes > sc.end) {
+        if (static_cast<std::size_t>(sc.end - sc.cursor) < bytes) { // no arithmetic on a null cursor
             sc.cursor = static_cast<char*>(::operator new(SlabBytes));
             sc.end = sc.cursor + SlabBytes;
         }

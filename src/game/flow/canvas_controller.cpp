@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/game_manager.h"
 #include "game/core/get_or_add_haptics.h"
 #include "game/core/player_data.h"
@@ -13,7 +14,7 @@
 
 namespace {
 // The level being played, from 0. This screen's default is 1, unlike the result's.
-std::int32_t selectedLevel() { return PreferenceStore::get().getInt("SelectedLevel", 1); }
+std::int32_t selectedLevel() { return bounds::storedLevel("SelectedLevel", 1); }
 } // namespace
 
 GameCompleteUIPanel* CanvasController::gameCompleteUIPanel() const { return gameComplete.get(); }

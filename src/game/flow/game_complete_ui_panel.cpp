@@ -1,6 +1,7 @@
 #include "game/flow/game_complete_ui_panel.h"
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/player_data.h"
 #include "game/flow/ads.h"
 #include "game/run/points_text.h"
@@ -42,7 +43,7 @@ void GameCompleteUIPanel::OnCollectButtonClick() {
 }
 
 void GameCompleteUIPanel::collect() {
-    PlayerData::Coins(PlayerData::Coins() + reward);
+    PlayerData::Coins(bounds::saturatingAdd(PlayerData::Coins(), reward));
     // The next reward, should this panel pay again; the text keeps the amount just paid.
     reward = engine().random().range(5, 15) * 10;
     if (X2Panel) X2Panel->setActive(false);
@@ -57,7 +58,7 @@ engine::Routine GameCompleteUIPanel::GiveReward() {
     givingReward_ = true;
     co_await engine::seconds(0.5);
     givingReward_ = false;
-    reward *= 2;
+    reward = bounds::saturatingMul(reward, 2);
     if (explosion) explosion->play();
     collect();
 }

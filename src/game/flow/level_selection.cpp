@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
+#include "game/core/bounds.h"
 #include "game/core/get_or_add_haptics.h"
 #include "game/core/preference_store.h"
 #include "game/flow/ads.h"
@@ -16,7 +17,7 @@ namespace LevelSelection {
 
 namespace {
 
-std::int32_t storedLevel() { return PreferenceStore::get().getInt("Level", 0); }
+std::int32_t storedLevel() { return bounds::storedLevel("Level", 0); }
 
 void show(engine::GameObject* o, bool on) {
     if (o) o->setActive(on);

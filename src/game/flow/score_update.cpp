@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/game_manager.h"
 #include "game/core/preference_store.h"
 #include "game/flow/canvas_controller.h"
@@ -41,7 +42,7 @@ void ScoreUpdate::CompleteWin() {
     }
     invoke(&ScoreUpdate::LevelComplete, 3.0f);
     // The latest win decides the stars, even when an earlier one earned more.
-    const std::int32_t level = prefs.getInt("SelectedLevel", 0);
+    const std::int32_t level = bounds::storedLevel("SelectedLevel", 0);
     const std::int32_t stars = starsFor(GameManager::welthStatus);
     prefs.setInt("levelStars" + std::to_string(level), stars);
     for (std::size_t i = 0; i < resultStars.size(); ++i) {
@@ -51,8 +52,8 @@ void ScoreUpdate::CompleteWin() {
 
 void ScoreUpdate::LevelComplete() {
     platform::Preferences& prefs = PreferenceStore::get();
-    const std::int32_t unlocked = prefs.getInt("Level", 0);
-    if (prefs.getInt("SelectedLevel", 0) >= unlocked) prefs.setInt("Level", unlocked + 1);
+    const std::int32_t unlocked = bounds::storedLevel("Level", 0);
+    if (bounds::storedLevel("SelectedLevel", 0) >= unlocked) prefs.setInt("Level", unlocked + 1);
     if (cc && cc->CompletePanel) cc->CompletePanel->setActive(true);
     GameManager::isControllerOn = false;
     AnalyticsSignInHandler::LogEvent("GamePlay_Complete");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_manager.h"
 #include "game/core/get_or_add_haptics.h"
@@ -71,7 +72,7 @@ void DailyRewardScene::onClamButtonClick() {
         PlayerData::AvilableDailyReward(0);
         if (ps) ps->play();
         if (rewardImage) rewardImage->setActive(false);
-        PlayerData::Coins(PlayerData::Coins() + reward);
+        PlayerData::Coins(bounds::saturatingAdd(PlayerData::Coins(), reward));
         if (rvtxt) rvtxt->gameObject().setActive(true);
         timedRewards::cancelReminders(reminderSlots::daily()); // ids 5..8
         invoke(&DailyRewardScene::SecheualRV, 0.1f);

@@ -1,6 +1,7 @@
 #include "game/meta/rewaded_scene.h"
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/get_or_add_haptics.h"
 #include "game/core/player_data.h"
 #include "game/flow/ads.h"
@@ -43,7 +44,7 @@ engine::Routine RewadedScene::Cheker() {
         });
         if (give) {
             if (ps) ps->play();
-            PlayerData::Coins(PlayerData::Coins() + videoCount * 50 + 50);
+            PlayerData::Coins(bounds::saturatingAdd(PlayerData::Coins(), std::int64_t{videoCount} * 50 + 50));
             ++videoCount;
             if (Fill) Fill->fillAmount = amt * static_cast<float>(videoCount);
             // The bar stays full until the next paid video starts it again.

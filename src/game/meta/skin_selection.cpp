@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/button.h"
+#include "game/core/bounds.h"
 #include "game/core/get_or_add_haptics.h"
 #include "game/core/player_data.h"
 #include "game/flow/ads.h"
@@ -52,7 +53,7 @@ void SkinSelection::OnBuyButtonClick(std::int32_t price, std::string key, SkinIt
 
 void SkinSelection::buyButtonClickConfirm(std::int32_t price, const std::string& key, SkinItem* item) {
     if (haptics) haptics->SuccessButton();
-    PlayerData::Coins(PlayerData::Coins() - price);
+    PlayerData::Coins(bounds::saturatingAdd(PlayerData::Coins(), -std::int64_t{price}));
     PlayerData::setItemBaughted(key);
     if (item) item->refresh();
 }
@@ -78,7 +79,7 @@ void SkinSelection::lateUpdate() {
 
 void SkinSelection::GiveReward() {
     if (haptics) haptics->SelectionButton();
-    PlayerData::Coins(PlayerData::Coins() + 100);
+    PlayerData::Coins(bounds::saturatingAdd(PlayerData::Coins(), 100));
 }
 
 void SkinSelection::BackButtonClick() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "game/core/bounds.h"
 #include "game/core/game_constants.h"
 #include "game/core/player_data.h"
 #include "game/core/time_manager.h"
@@ -36,7 +37,7 @@ engine::Routine SpinScene::SpinCheker() {
             ads.ReportRewardIsGiven();
             videoWatched = true;
         });
-        if (videoWatched) PlayerData::Spins(PlayerData::Spins() + 1);
+        if (videoWatched) PlayerData::Spins(bounds::saturatingAdd(PlayerData::Spins(), 1));
         co_await engine::seconds(1);
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/text_label.h"
+#include "game/core/bounds.h"
 #include "game/core/game_sounds.h"
 #include "game/core/player_data.h"
 #include "platform/log.h"
@@ -40,7 +41,7 @@ void SpinWheel::update() {
 
 void SpinWheel::Spin() {
     if (spinning || prize.empty()) return;
-    PlayerData::Spins(PlayerData::Spins() - 1);
+    PlayerData::Spins(bounds::saturatingAdd(PlayerData::Spins(), -1));
     engine::Random& random = engine().random();
     randomTime = random.range(1, 4);
     const int r = random.range(0, 100);
@@ -84,5 +85,5 @@ engine::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
     spinning = false;
     if (particle_System) particle_System->play();
     platform::log::debug("Prise ", price);
-    PlayerData::Coins(PlayerData::Coins() + price);
+    PlayerData::Coins(bounds::saturatingAdd(PlayerData::Coins(), price));
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "game/core/preference_store.h"
+#include "game/core/bounds.h"
 #include "platform/log.h"
 
-std::int32_t GroundManager::CurrentLevel() const { return PreferenceStore::get().getInt("Level", 0); }
+std::int32_t GroundManager::CurrentLevel() const { return bounds::storedLevel("Level", 0); }
 
 std::int32_t GroundManager::PatchPerLevel() const {
     // In single precision on purpose: 5 x 1.2f is exactly 6, so level 4 gets six patches.

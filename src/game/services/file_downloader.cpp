@@ -64,6 +64,10 @@ bool FileDownloader::read(const std::string& text, parseJSON& out, std::string& 
             error = "\"reviewVersion\" must be a number";
             return false;
         }
+        if (!(std::fabs(it->get<double>()) <= std::numeric_limits<float>::max())) {
+            error = "\"reviewVersion\" is beyond the range of a float";
+            return false;
+        }
         record.reviewVersion = it->get<float>();
     }
     out = record;

@@ -15,6 +15,8 @@ inline constexpr const char* kBusyTimeout = "PRAGMA busy_timeout=1000";
 // written with: INTEGER for int32, REAL for float, TEXT for string.
 inline constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// The table as SQLite keeps it in the schema: a profile holds this and nothing else.
+inline constexpr const char* kStoredTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 inline constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
 inline constexpr const char* kSelectOne = "SELECT value FROM prefs WHERE key = ?1";
 inline constexpr const char* kUpsert =

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace platform {
 
@@ -35,6 +36,28 @@ bool anyExists(const fs::path& base) {
 bool isDamageCode(int sqliteCode) {
     const int primary = sqliteCode & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isPlaceCode(int sqliteCode) {
+    switch (sqliteCode & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM: return true;
+    default: return false;
+    }
+}
+
+fs::path refusingFile(const fs::path& path) {
+    for (const char* suffix : kCompanions) {
+        const std::string companion = path.string() + suffix;
+        if (::access(companion.c_str(), F_OK) == 0 && ::access(companion.c_str(), W_OK) != 0) return companion;
+    }
+    return path;
 }
 
 std::optional<OpenFailure> openReadWrite(const fs::path& path, sqlite3** handle) {

@@ -26,6 +26,15 @@ std::optional<OpenFailure> openReadWrite(const std::filesystem::path& path, sqli
 /// True for the SQLite result codes that mean the file is broken or not a database.
 bool isDamageCode(int sqliteCode);
 
+/// True for the SQLite result codes that come from the file's place rather than
+/// its content (read-only, no permission, disk full or failing, locked): starting
+/// over would not help, the player can.
+bool isPlaceCode(int sqliteCode);
+
+/// The file that refuses writes: a companion SQLite keeps beside the database
+/// that cannot be written (a read-only -wal), else the database itself.
+std::filesystem::path refusingFile(const std::filesystem::path& path);
+
 /// Moves a database and its companions to "<name>.corrupt-<local time>", never
 /// over an earlier moved copy; returns the new name. Throws
 /// std::filesystem::filesystem_error when the file cannot be moved.

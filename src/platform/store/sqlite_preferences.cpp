@@ -77,11 +77,51 @@ void loadRow(sqlite3_stmt* row, std::map<std::string, PrefValue, std::less<>>& c
     }
 }
 
+// What the schema holds: nothing yet (a new file), exactly our table, or something else.
+enum class Schema { Empty, Profile, Foreign };
+
+Schema readSchema(detail::ProfileDatabase& db, int& rc, std::string& found) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db.handle, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return Schema::Foreign;
+    int objects = 0;
+    bool ours = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(stmt, col);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        ++objects;
+        const std::string type = text(0), name = text(1);
+        if (type == "table" && name == "prefs" && text(2) == profile_sql::kStoredTable) {
+            ours = true;
+        } else if (found.empty()) {
+            found = "it holds the " + type + " \"" + name + "\"";
+        }
+    }
+    sqlite3_finalize(stmt);
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (objects == 0) return Schema::Empty;
+    if (ours && objects == 1) return Schema::Profile;
+    if (found.empty()) found = "its tables are not a profile's";
+    return Schema::Foreign;
+}
+
 // Opens the database at path and loads every row; on failure db is left unusable.
 std::optional<OpenFailure> openDatabase(const fs::path& path, detail::ProfileDatabase& db,
                                         std::map<std::string, PrefValue, std::less<>>& cache) {
     const auto fail = [&](int rc, const std::string& what) {
         return OpenFailure{isDamageCode(rc), what + ": " + db.error()};
+    };
+    // Past the checks of the file, anything that goes wrong for a reason other
+    // than the file's place means the file is not one of our profiles.
+    const auto notOurs = [&](int rc, const std::string& what) {
+        if (isPlaceCode(rc)) {
+            const fs::path culprit = refusingFile(path);
+            return OpenFailure{false, (culprit == path ? std::string() : culprit.string() + ": ") + what + ": " +
+                                          db.error()};
+        }
+        return OpenFailure{true, "it is not a profile database (" + what + ": " + db.error() + ")"};
     };
 
     if (auto failure = openReadWrite(path, &db.handle)) return failure;
@@ -90,37 +130,53 @@ std::optional<OpenFailure> openDatabase(const fs::path& path, detail::ProfileDat
     if ((rc = db.run(profile_sql::kBusyTimeout)) != SQLITE_OK) return fail(rc, "cannot set it up");
 
     // Check the file before changing anything in it, so that a moved-aside copy
-    // is exactly what was found.
+    // is exactly what was found, and another program's database is never written into.
+    // The full check, not the quick one: keys out of order (which the quick check
+    // misses) would make later writes land beside the rows they should replace.
     std::string check;
-    if ((rc = db.run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "cannot check it");
+    if ((rc = db.run("PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc, "cannot check it");
     if (check != "ok") return OpenFailure{true, "it failed its integrity check (" + check + ")"};
-    std::string tables;
-    if ((rc = db.run("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &tables)) != SQLITE_OK)
-        return fail(rc, "cannot read it");
-    const bool hasTable = tables != "0";
-
-    sqlite3_stmt* all = nullptr;
-    if (hasTable && sqlite3_prepare_v2(db.handle, profile_sql::kSelectAll, -1, &all, nullptr) != SQLITE_OK) {
-        // A database of some other program, with a "prefs" table of its own.
-        return OpenFailure{true, "it is not a profile database (" + db.error() + ")"};
-    }
-    sqlite3_finalize(all);
+    std::string found;
+    const Schema schema = readSchema(db, rc, found);
+    if (rc != SQLITE_OK) return fail(rc, "cannot read it");
+    if (schema == Schema::Foreign) return OpenFailure{true, "it is not a profile database (" + found + ")"};
 
     std::string mode;
     if ((rc = db.run(profile_sql::kJournalMode, &mode)) != SQLITE_OK) return fail(rc, "cannot set it up");
     if (mode != "wal") log::warn("Profile ", path.string(), " runs in journal mode ", mode, " instead of wal");
     if ((rc = db.run(profile_sql::kSynchronous)) != SQLITE_OK) return fail(rc, "cannot set it up");
-    if ((rc = db.run(profile_sql::kCreateTable)) != SQLITE_OK) return fail(rc, "cannot create its table");
+    if (schema == Schema::Empty && (rc = db.run(profile_sql::kCreateTable)) != SQLITE_OK)
+        return notOurs(rc, "cannot create its table");
 
+    sqlite3_stmt* all = nullptr;
     if ((rc = sqlite3_prepare_v2(db.handle, profile_sql::kSelectAll, -1, &all, nullptr)) != SQLITE_OK)
-        return fail(rc, "cannot read it");
+        return notOurs(rc, "cannot read it");
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) loadRow(all, cache, path);
     sqlite3_finalize(all);
-    if (rc != SQLITE_DONE) return fail(rc, "cannot read it");
+    if (rc != SQLITE_DONE) return notOurs(rc, "cannot read it");
 
     if ((rc = sqlite3_prepare_v2(db.handle, profile_sql::kUpsert, -1, &db.upsert, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(db.handle, profile_sql::kDelete, -1, &db.erase, nullptr)) != SQLITE_OK) {
-        return fail(rc, "cannot prepare its statements");
+        return notOurs(rc, "cannot prepare its statements");
+    }
+
+    // One write that changes nothing in the end: a profile the game cannot save
+    // into (a read-only -wal, a full disk) is found now, not after a level's progress is lost.
+    std::string probe = "\x01write-check";
+    while (cache.count(probe)) probe += '_';
+    const auto write = [&](sqlite3_stmt* s, bool withValue) {
+        sqlite3_bind_text64(s, 1, probe.data(), probe.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (withValue) sqlite3_bind_int(s, 2, 0);
+        const int r = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return r == SQLITE_DONE ? SQLITE_OK : r;
+    };
+    if ((rc = db.run("BEGIN IMMEDIATE")) != SQLITE_OK || (rc = write(db.upsert, true)) != SQLITE_OK ||
+        (rc = write(db.erase, false)) != SQLITE_OK || (rc = db.run("COMMIT")) != SQLITE_OK) {
+        const OpenFailure failure = notOurs(rc, "a test write failed");
+        db.run("ROLLBACK");
+        return failure;
     }
     return std::nullopt;
 }
@@ -170,23 +226,38 @@ std::string SqlitePreferences::getString(std::string_view key, std::string_view 
     return std::string(defaultValue);
 }
 
+bool SqlitePreferences::fits(std::string_view key, std::size_t textBytes) const {
+    // The limit is SQLite's longest string or row; both parts count towards the row.
+    const auto limit = static_cast<std::size_t>(sqlite3_limit(db_->handle, SQLITE_LIMIT_LENGTH, -1));
+    if (key.size() <= limit && textBytes <= limit - key.size()) return true;
+    log::error("Not saving a key of ", key.size(), " bytes with a value of ", textBytes, " bytes in ", path_.string(),
+               ": a profile holds at most ", limit, " bytes a key and value");
+    return false;
+}
+
 void SqlitePreferences::setInt(std::string_view key, std::int32_t value) {
+    if (!fits(key, 0)) return;
     upsert(key, value);
     remember(key, value);
 }
 
 void SqlitePreferences::setFloat(std::string_view key, float value) {
+    if (!fits(key, 0)) return;
     upsert(key, value);
     remember(key, value);
 }
 
 void SqlitePreferences::setString(std::string_view key, std::string_view value) {
+    if (!fits(key, value.size())) return;
     PrefValue v{std::string(value)};
     upsert(key, v);
     remember(key, std::move(v));
 }
 
 void SqlitePreferences::setInts(std::span<const std::pair<std::string_view, std::int32_t>> values) {
+    for (const auto& entry : values) {
+        if (!fits(entry.first, 0)) return;
+    }
     if (db_->run("BEGIN IMMEDIATE") != SQLITE_OK) {
         log::error("Could not start a write in ", path_.string(), ": ", db_->error());
     } else {
@@ -204,14 +275,14 @@ bool SqlitePreferences::hasKey(std::string_view key) const { return cache_.find(
 
 bool SqlitePreferences::upsert(std::string_view key, const PrefValue& value) {
     sqlite3_stmt* s = db_->upsert;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
         sqlite3_bind_int(s, 2, *i);
     } else if (const auto* f = std::get_if<float>(&value)) {
         sqlite3_bind_double(s, 2, *f);
     } else {
         const std::string& text = std::get<std::string>(value);
-        sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_bind_text64(s, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -235,7 +306,7 @@ void SqlitePreferences::deleteKey(std::string_view key) {
     const auto it = cache_.find(key);
     if (it == cache_.end()) return;
     sqlite3_stmt* s = db_->erase;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);

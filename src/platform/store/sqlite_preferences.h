@@ -55,6 +55,9 @@ public:
     const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
 private:
+    /// Whether a key with a text of that many bytes fits a row; logs when it does not.
+    /// A write that does not fit is refused whole: neither saved nor remembered.
+    bool fits(std::string_view key, std::size_t textBytes) const;
     /// Runs one upsert; returns false (after logging) when the disk refused it.
     bool upsert(std::string_view key, const PrefValue& value);
     void remember(std::string_view key, PrefValue value);

@@ -150,4 +150,11 @@ TEST_F(DailyRewardTest, BackPlaysTheFailureFeedbackAsksForAnInterstitialAndGoesH
     ASSERT_TRUE(runUntil([this] { return game->activeScene() == "HomeScreen"; }));
 }
 
+TEST_F(DailyRewardTest, ClaimingWithStoredCoinsAtTheLimitKeepsTheLimitInsteadOfOverflowing) {
+    store->setInt("coins", 2147483647); // a damaged or edited profile; found by the soak
+    open("DailyReward");
+    click("onClamButtonClick");
+    EXPECT_EQ(pref("coins"), 2147483647);
+}
+
 } // namespace

@@ -158,6 +158,9 @@ TEST(SettingsReaderTest, WholeNumbersOutsideTheIntegerRangeAreRefusedAsTooLarge)
         {R"({"frequency": 1e19})", 0, "32-bit"},
         {R"({"frequency": -1e300})", 0, "32-bit"},
         {R"({"frequency": 1e300})", 0, "32-bit"},
+        // Found by fuzzing: a version beyond float range used to be cast regardless.
+        {R"({"frequency": 1, "reviewVersion": 1e39})", 0, "range of a float"},
+        {R"({"frequency": 1, "reviewVersion": 3.4e38})", 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

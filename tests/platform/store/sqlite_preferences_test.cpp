@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -50,6 +53,19 @@ std::vector<fs::path> movedCopies(const fs::path& folder) {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Writes a database made by these statements at a path.
+std::function<void(const fs::path&)> schema(std::string sql) {
+    return [sql](const fs::path& p) {
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        char* error = nullptr;
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(error, nullptr) << error;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    };
 }
 
 class StoreTest : public ::testing::Test {
@@ -164,13 +180,28 @@ TEST_F(StoreTest, ADamagedProfileIsMovedAsideAndAFreshOneStarts) {
              }
              fs::resize_file(p, fs::file_size(p) / 2 + 100);
          }},
-        {"another program's database",
+        {"another program's database", schema("CREATE TABLE prefs(id INTEGER PRIMARY KEY, data BLOB)")},
+        // Databases that look like a profile at first sight but could not keep one.
+        {"no unique key", schema("CREATE TABLE prefs(key TEXT, value)")},
+        {"a view named prefs", schema("CREATE TABLE t(key TEXT PRIMARY KEY, value); CREATE VIEW prefs AS SELECT * FROM t")},
+        {"a full-text table", schema("CREATE VIRTUAL TABLE prefs USING fts5(key, value)")},
+        {"an integer key", schema("CREATE TABLE prefs(key INTEGER PRIMARY KEY NOT NULL, value) WITHOUT ROWID")},
+        {"a check on the values",
+         schema("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value CHECK(value < 10)) WITHOUT ROWID")},
+        {"a trigger that refuses writes",
+         schema("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END")},
+        {"our table beside another program's", schema("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT "
+                                                      "ROWID; CREATE TABLE mail(id INTEGER PRIMARY KEY, body TEXT)")},
+        // Found by fuzzing: passes SQLite's quick check, but a write is not found again.
+        {"keys out of order",
          [](const fs::path& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE prefs(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
+             const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+             writeBytes(p, readBytes(root / "fuzz/corpus/profile/keys_out_of_order.db"));
+             ASSERT_EQ(fs::file_size(p), 1024u);
          }},
+        {"another program's database without a prefs table",
+         schema("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('keep me')")},
     };
     for (const auto& [name, breakIt] : cases) {
         SCOPED_TRACE(name);
@@ -229,4 +260,31 @@ TEST_F(StoreTest, AnUnusableFileIsAnErrorAndIsLeftInPlace) {
     EXPECT_TRUE(movedCopies(dir).empty());
 
     EXPECT_THROW(SqlitePreferences{dir / "no such folder" / "profile.db"}, platform::StoreError);
+}
+
+TEST_F(StoreTest, AKeyOrValueLongerThanARowCanHoldIsRefusedWhole) {
+    // 4 GiB and 5 bytes starting with "coins": mapped, and never read past the first page.
+    const std::size_t huge = (std::size_t{1} << 32) + 5;
+    void* pages = mmap(nullptr, huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    std::memcpy(pages, "coins", 5);
+    const std::string_view big(static_cast<const char*>(pages), huge);
+    LogCapture log;
+    {
+        SqlitePreferences store(file);
+        store.setInt("coins", 10);
+        store.setInt(big, 7); // cut to 32 bits, this key used to land on "coins"
+        store.setFloat(big, 1.5f);
+        store.setString(big, "x");
+        store.setString("note", big);
+        const std::pair<std::string_view, std::int32_t> both[] = {{"spins", 3}, {big, 4}};
+        store.setInts(both);
+        EXPECT_EQ(store.entries().size(), 1u);
+        EXPECT_EQ(store.getInt("coins"), 10);
+    }
+    munmap(pages, huge);
+    EXPECT_TRUE(log.contains("at most")) << "the refusal is logged";
+    SqlitePreferences reopened(file);
+    ASSERT_EQ(reopened.entries().size(), 1u);
+    EXPECT_EQ(reopened.getInt("coins"), 10);
 }

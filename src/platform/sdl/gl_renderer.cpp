@@ -20,6 +20,7 @@
 #include "platform/sdl/png_writer.h"
 #include "platform/sdl/primitive_meshes.h"
 #include "platform/sdl/program_cache.h"
+#include "platform/sdl/view_volume.h"
 
 namespace platform::sdl {
 
@@ -107,7 +108,8 @@ float sdStar(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 vec4 shadeMesh() {
-    if (uKind.x == 2) return vec4(uColor.rgb * uColor.a, uColor.a);
+    vec4 base = uColor * vColor; // a merged mesh brings its colours per vertex, others read white
+    if (uKind.x == 2) return vec4(base.rgb * base.a, base.a);
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight.xyz), 0.0);
     // A touch of sky light from above keeps shaded sides from going flat.
@@ -115,8 +117,8 @@ vec4 shadeMesh() {
     vec3 v = normalize(uCamPos.xyz - vWorld);
     vec3 h = normalize(v + uToLight.xyz);
     float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-    vec3 c = uColor.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
-    return vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
+    vec3 c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
+    return vec4(c * base.a, base.a); // premultiplied, like everything drawn
 }
 void main() {
     if (uKind.x != 0) { outColor = shadeMesh(); return; }
@@ -289,6 +291,12 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, ImageTexture> images;
     std::uint64_t frame = 0;
     TextCache* text = nullptr;
+    FrameStats stats;
+    struct Floor {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        DrawList lighting; // the camera and the light of the baked frame
+    } floor;
 
     // Per-frame view facts.
     glm::vec3 camRight{1, 0, 0}, camUp{0, 1, 0}, camPos{0.0f};
@@ -304,6 +312,9 @@ struct GlRenderer::Impl {
             glDeleteVertexArrays(1, &m.vao);
         }
         for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
+        glDeleteBuffers(1, &floor.vbo);
+        glDeleteBuffers(1, &floor.ibo);
+        glDeleteVertexArrays(1, &floor.vao);
         glDeleteBuffers(1, &quadVbo);
         glDeleteBuffers(1, &defaultsVbo);
         glDeleteBuffers(1, &blockBuffer);
@@ -373,6 +384,11 @@ struct GlRenderer::Impl {
     /// can take the next one at once.
     void uploadBlock() { glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(DrawBlock), &block); }
 
+    void counted(long triangles) {
+        ++stats.drawCalls;
+        stats.triangles += triangles;
+    }
+
     void flush() {
         if (verts.empty()) return;
         glUseProgram(program);
@@ -393,6 +409,7 @@ struct GlRenderer::Impl {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        counted(static_cast<long>(verts.size() / 3));
         verts.clear();
     }
 
@@ -466,10 +483,17 @@ struct GlRenderer::Impl {
         return g;
     }
 
-    void drawMeshes(const DrawList& list, bool translucent) {
-        if (list.meshes.empty()) return;
-        flush();
-        glUseProgram(program);
+    void useCamera(const CameraView& camera) {
+        const glm::mat4& view = camera.view;
+        projection = camera.projection;
+        viewProj = projection * view;
+        camRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
+        camUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
+        camPos = camera.position;
+    }
+
+    /// The block's camera and light for the meshes of a list.
+    void lightFor(const DrawList& list) {
         block.matrix = viewProj;
         const glm::vec3 dir = list.light.direction;
         const glm::vec3 toLight = glm::length(dir) > 0 ? -glm::normalize(dir) : glm::vec3(0, 1, 0);
@@ -479,6 +503,13 @@ struct GlRenderer::Impl {
         block.lightColor = {lc.r * k, lc.g * k, lc.b * k, 1.0f};
         block.ambient = {list.light.ambient.r, list.light.ambient.g, list.light.ambient.b, 1.0f};
         block.camPos = glm::vec4(camPos, 1.0f);
+    }
+
+    void drawMeshes(const DrawList& list, bool translucent) {
+        if (list.meshes.empty()) return;
+        flush();
+        glUseProgram(program);
+        lightFor(list);
         // The closed primitives show only their outer faces, so the inner ones are culled before they cost the
         // rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a right-handed
         // space: a left-handed camera (its view and projection turn space over) or a mirroring transform sees
@@ -500,6 +531,7 @@ struct GlRenderer::Impl {
             uploadBlock();
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+            counted(g.count / 3);
         }
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
@@ -779,6 +811,7 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
     m.screenHeight = static_cast<float>(list.screenHeight > 0 ? list.screenHeight : pixelHeight);
     m.density = static_cast<float>(pixelHeight) / m.screenHeight;
     ++m.frame;
+    m.stats = {};
 
     glViewport(0, 0, pixelWidth, pixelHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -793,12 +826,7 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (list.hasCamera) {
-        const glm::mat4& view = list.camera.view;
-        m.projection = list.camera.projection;
-        m.viewProj = m.projection * view;
-        m.camRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
-        m.camUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
-        m.camPos = list.camera.position;
+        m.useCamera(list.camera);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -832,6 +860,98 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
 
     m.releaseUnusedImages();
     text_->endFrame();
+}
+
+const GlRenderer::FrameStats& GlRenderer::lastFrame() const { return impl_->stats; }
+
+// ---- the benchmark's floor -------------------------------------------------
+
+void GlRenderer::bakeFloor(const DrawList& list) {
+    Impl& m = *impl_;
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec4 color;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    if (list.hasCamera) {
+        m.useCamera(list.camera);
+        const ViewVolume volume(m.viewProj);
+        std::array<PrimitiveMesh, 6> shapes;
+        for (std::size_t k = 0; k < shapes.size(); ++k) shapes[k] = buildPrimitive(static_cast<MeshKind>(k));
+        for (const MeshDraw& d : list.meshes) {
+            const Bounds b = boundsOf(d);
+            if (!volume.sees(b.centre, b.radius)) continue;
+            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind)];
+            const auto first = static_cast<std::uint32_t>(vertices.size());
+            const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.transform)));
+            for (const MeshVertex& v : shape.vertices) {
+                vertices.push_back({glm::vec3(d.transform * glm::vec4(v.position, 1.0f)), glm::normalize(normalMat * v.normal), toVec(d.color)});
+            }
+            const bool mirrored = glm::determinant(glm::mat3(d.transform)) < 0.0f;
+            for (std::size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
+                indices.push_back(first + shape.indices[i]);
+                indices.push_back(first + shape.indices[mirrored ? i + 2 : i + 1]);
+                indices.push_back(first + shape.indices[mirrored ? i + 1 : i + 2]);
+            }
+        }
+    }
+    Impl::Floor& f = m.floor;
+    if (!f.vao) {
+        glGenVertexArrays(1, &f.vao);
+        glGenBuffers(1, &f.vbo);
+        glGenBuffers(1, &f.ibo);
+    }
+    glBindVertexArray(f.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    m.useDefaults({2, 3});
+    glBindVertexArray(0);
+    f.count = static_cast<GLsizei>(indices.size());
+    f.lighting.hasCamera = list.hasCamera;
+    f.lighting.camera = list.camera;
+    f.lighting.light = list.light;
+}
+
+void GlRenderer::drawFloor(int pixelWidth, int pixelHeight) {
+    Impl& m = *impl_;
+    m.stats = {};
+    glViewport(0, 0, pixelWidth, pixelHeight);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Color& cc = m.floor.lighting.camera.clearColor;
+    glClearColor(cc.r, cc.g, cc.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m.floor.count == 0) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    m.useCamera(m.floor.lighting.camera);
+    glEnable(GL_CULL_FACE); // wound as drawMeshes winds a mesh of positive determinant
+    glFrontFace(glm::determinant(glm::mat3(m.viewProj)) < 0.0f ? GL_CCW : GL_CW);
+    glUseProgram(m.program);
+    m.lightFor(m.floor.lighting);
+    m.block.model = glm::mat4(1.0f);
+    m.block.normalMat = glm::mat4(1.0f);
+    m.block.color = glm::vec4(1.0f);
+    m.block.kind = {1, 0, 0, 0};
+    m.uploadBlock();
+    glBindVertexArray(m.floor.vao);
+    glDrawElements(GL_TRIANGLES, m.floor.count, GL_UNSIGNED_INT, nullptr);
+    m.counted(m.floor.count / 3);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 // ---- read-back -------------------------------------------------------------

@@ -182,6 +182,7 @@ struct TempDir {
 
 /// A player's later start: the data folder (profile, stored shader programs) is there from an earlier one.
 void BM_FortuneStride(benchmark::State& state) {
+    bench::display();
     TempDir dir;
     const std::vector<std::string> argv = game(dir.path);
     if (const std::string why = problem(measure(argv, {})); !why.empty()) {

@@ -21,7 +21,23 @@ glm::mat4 Transform::localMatrix() const {
 void Transform::markStale() {
     if (stale_) return;
     stale_ = true;
+    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
     for (std::size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i)->transform().markStale();
+}
+
+void Transform::addWatch(TransformWatch& watch) {
+    watch.nextWatch_ = watches_;
+    watches_ = &watch;
+}
+
+void Transform::removeWatch(TransformWatch& watch) {
+    for (TransformWatch** w = &watches_; *w; w = &(*w)->nextWatch_) {
+        if (*w == &watch) {
+            *w = watch.nextWatch_;
+            watch.nextWatch_ = nullptr;
+            return;
+        }
+    }
 }
 
 void Transform::recompose() const {

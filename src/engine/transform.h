@@ -11,6 +11,23 @@ namespace engine {
 
 class GameObject;
 
+/// Something told when a transform's world placement goes stale (the contact world's colliders keep
+/// their world shapes until then). A watch is told once a change; it must refresh the transform (read
+/// world()) to be told of the next one.
+class TransformWatch {
+public:
+    virtual void placementChanged() = 0;
+
+protected:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) {} // a copy is watching nothing yet
+    ~TransformWatch() = default;
+
+private:
+    friend class Transform;
+    TransformWatch* nextWatch_ = nullptr;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -57,6 +74,10 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
 
+    /// Tells `watch` whenever this transform goes stale, until removed.
+    void addWatch(TransformWatch& watch);
+    void removeWatch(TransformWatch& watch);
+
 private:
     friend class GameObject;
     /// Marks this transform and every one below it stale (those below a stale one are stale already).
@@ -73,6 +94,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale_ = true;
+    TransformWatch* watches_ = nullptr;
 };
 
 } // namespace engine

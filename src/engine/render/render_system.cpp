@@ -79,27 +79,61 @@ void RenderSystem::build() {
     for (platform::OverlayPainter* p : painters_) p->paint(list_);
 }
 
+namespace {
+
+/// The render components of one object: the first of each kind that is not being destroyed (as get<T>()
+/// finds it), kept only when it is active and enabled.
+struct RenderParts {
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    MeshRenderer* mesh = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    TrailRenderer* trail = nullptr;
+    ParticleEffect* particles = nullptr;
+    TextLabel* label = nullptr;
+
+    explicit RenderParts(const GameObject& o) {
+        unsigned seen = 0;
+        for (const auto& owned : o.components()) {
+            Component* c = owned.get();
+            const Component::RenderRole role = c->renderRole();
+            const unsigned bit = 1u << static_cast<unsigned>(role);
+            if (role == Component::RenderRole::None || (seen & bit) || c->destroying()) continue;
+            seen |= bit;
+            if (!c->isActiveAndEnabled()) continue;
+            switch (role) {
+            case Component::RenderRole::Camera: camera = static_cast<Camera*>(c); break;
+            case Component::RenderRole::Light: light = static_cast<Light*>(c); break;
+            case Component::RenderRole::Mesh: mesh = static_cast<MeshRenderer*>(c); break;
+            case Component::RenderRole::Sprite: sprite = static_cast<SpriteRenderer*>(c); break;
+            case Component::RenderRole::Trail: trail = static_cast<TrailRenderer*>(c); break;
+            case Component::RenderRole::Particles: particles = static_cast<ParticleEffect*>(c); break;
+            case Component::RenderRole::Label: label = static_cast<TextLabel*>(c); break;
+            default: break;
+            }
+        }
+    }
+};
+
+} // namespace
+
 void RenderSystem::buildWorld() {
     const float aspect = list_.screenHeight > 0 ? static_cast<float>(list_.screenWidth) / static_cast<float>(list_.screenHeight) : 1.0f;
-    if (Camera* cam = Camera::main()) {
-        list_.hasCamera = true;
-        list_.camera.view = cam->viewMatrix();
-        list_.camera.projection = cam->projectionMatrix(aspect);
-        list_.camera.position = cam->transform().position();
-        list_.camera.clearColor = cam->backgroundColor;
-    }
     list_.light = platform::DirectionalLight{};
     bool lit = false;
-    struct SortedSprite {
-        int order;
-        platform::SpriteDraw draw;
-    };
-    std::vector<SortedSprite> sprites;
+    // The main camera, found on the same walk: the first active one tagged "MainCamera", else the first.
+    Camera* firstCamera = nullptr;
+    Camera* taggedCamera = nullptr;
+    sprites_.clear();
 
-    engine_.forEachActive([&](GameObject& o) {
-        if (o.destroying()) return;
+    engine_.visitActive([&](GameObject& o) {
+        const RenderParts parts(o);
+        if (parts.camera && !taggedCamera) {
+            if (o.compareTag("MainCamera")) taggedCamera = parts.camera;
+            if (!firstCamera) firstCamera = parts.camera;
+        }
         if (!lit) {
-            if (Light* l = activeOn<Light>(o)) {
+            if (Light* l = parts.light) {
                 lit = true;
                 list_.light.direction = l->transform().forward();
                 list_.light.color = l->color;
@@ -108,22 +142,22 @@ void RenderSystem::buildWorld() {
                 list_.light.groundHeight = l->groundHeight;
             }
         }
-        if (MeshRenderer* m = activeOn<MeshRenderer>(o)) {
-            list_.meshes.push_back({m->mesh, o.transform().localToWorld(), m->color, m->unlit, m->castShadows});
+        if (MeshRenderer* m = parts.mesh) {
+            list_.meshes.push_back({m->mesh, o.transform().world(), m->color, m->unlit, m->castShadows});
         }
-        if (SpriteRenderer* s = activeOn<SpriteRenderer>(o)) {
-            sprites.push_back({s->sortingOrder, {s->sprite, o.transform().localToWorld(), s->size, s->color, s->faceCamera}});
+        if (SpriteRenderer* s = parts.sprite) {
+            sprites_.push_back({s->sortingOrder, {s->sprite, o.transform().world(), s->size, s->color, s->faceCamera}});
         }
-        if (TrailRenderer* t = activeOn<TrailRenderer>(o)) {
+        if (TrailRenderer* t = parts.trail) {
             platform::TrailDraw draw;
             t->appendTo(draw.points);
             if (draw.points.size() >= 2) list_.trails.push_back(std::move(draw));
         }
-        if (ParticleEffect* p = activeOn<ParticleEffect>(o); p && p->particleCount() > 0) {
+        if (ParticleEffect* p = parts.particles; p && p->particleCount() > 0) {
             list_.particles.emplace_back();
             p->appendTo(list_.particles.back());
         }
-        if (TextLabel* t = activeOn<TextLabel>(o); t && t->inWorld() && !t->text.empty()) {
+        if (TextLabel* t = parts.label; t && t->inWorld() && !t->text.empty()) {
             platform::WorldText w;
             w.text = t->text;
             w.color = t->color;
@@ -134,7 +168,7 @@ void RenderSystem::buildWorld() {
                 // Laid out on a world-space canvas: its units, in the canvas object's plane.
                 const ui::Frame f = ui::frameOf(*rt);
                 const UiRect r = ui::toScreen(f, f.rect);
-                w.transform = canvas->transform().localToWorld() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
+                w.transform = canvas->transform().world() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
                 w.lineHeight = t->fontSize * f.scale.y * 1.17f;
                 w.faceCamera = false;
             } else {
@@ -144,8 +178,15 @@ void RenderSystem::buildWorld() {
             list_.worldTexts.push_back(std::move(w));
         }
     });
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
-    for (SortedSprite& s : sprites) list_.sprites.push_back(std::move(s.draw));
+    if (Camera* cam = taggedCamera ? taggedCamera : firstCamera) {
+        list_.hasCamera = true;
+        list_.camera.view = cam->viewMatrix();
+        list_.camera.projection = cam->projectionMatrix(aspect);
+        list_.camera.position = cam->transform().position();
+        list_.camera.clearColor = cam->backgroundColor;
+    }
+    std::stable_sort(sprites_.begin(), sprites_.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
+    for (SortedSprite& s : sprites_) list_.sprites.push_back(std::move(s.draw));
 }
 
 void RenderSystem::buildScreen() {

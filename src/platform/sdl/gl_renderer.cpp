@@ -60,22 +60,31 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aModel0; // a mesh instance's local-to-world matrix, by column
+layout(location = 6) in vec4 aModel1;
+layout(location = 7) in vec4 aModel2;
+layout(location = 8) in vec4 aModel3;
+layout(location = 9) in vec4 aTint;   // and its colour
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vLocal;
 out vec4 vColor;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(uNormalMat) * aNormal;
+    vNormal = uKind.x != 0 ? transpose(inverse(mat3(model))) * aNormal : aNormal;
     vUv = aUv;
     vLocal = aLocal;
-    vColor = aColor;
+    vColor = aColor * aTint;
     gl_Position = uMatrix * w;
 }
 )";
 
+// Meshes are drawn instanced: the instances of one primitive that share a
+// look (lit or not, and which way their faces wind) go in one call, each with
+// its matrix and colour as attributes; quads read an identity matrix.
 // Mode 0 draws a quad: vLocal.xy runs 0..1 across it from its top-left
 // corner, vLocal.zw is its size on screen in pixels; shapes and fills are cut
 // from it, so they need no geometry of their own. Mode 1 draws a shaded mesh
@@ -200,6 +209,14 @@ struct VertexDefaults {
     glm::vec2 uv{0.0f};
     glm::vec4 local{0, 0, 1, 1};
     glm::vec4 color{1.0f};
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+};
+
+/// One mesh instance, as the instanced attributes read it.
+struct MeshInstance {
+    glm::mat4 model;
+    glm::vec4 tint;
 };
 
 glm::vec4 toVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -284,6 +301,14 @@ struct GlRenderer::Impl {
     GLuint defaultsVbo = 0;   // one VertexDefaults
     std::array<MeshGpu, 6> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint instanceVbo = 0; // the frame's mesh instances
+    GLsizeiptr instanceCapacity = 0;
+    std::vector<MeshInstance> instances;
+    struct Batched {
+        std::uint64_t key; // what must be alike to share a call
+        std::size_t mesh;  // index in the list
+    };
+    std::vector<Batched> batch;
     GLsizeiptr quadCapacity = 0;
     std::vector<QuadVertex> verts;
     QuadState state;
@@ -292,6 +317,8 @@ struct GlRenderer::Impl {
     std::uint64_t frame = 0;
     TextCache* text = nullptr;
     FrameStats stats;
+    bool clipOn = false; // the scissor rectangle of the screen pass, when on
+    Rect clipRect;
     struct Floor {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
@@ -316,6 +343,7 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &floor.ibo);
         glDeleteVertexArrays(1, &floor.vao);
         glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &defaultsVbo);
         glDeleteBuffers(1, &blockBuffer);
         glDeleteVertexArrays(1, &quadVao);
@@ -449,13 +477,19 @@ struct GlRenderer::Impl {
                                             {3, offsetof(VertexDefaults, normal)},
                                             {2, offsetof(VertexDefaults, uv)},
                                             {4, offsetof(VertexDefaults, local)},
-                                            {4, offsetof(VertexDefaults, color)}};
+                                            {4, offsetof(VertexDefaults, color)},
+                                            {4, offsetof(VertexDefaults, model)},
+                                            {4, offsetof(VertexDefaults, model) + sizeof(glm::vec4)},
+                                            {4, offsetof(VertexDefaults, model) + 2 * sizeof(glm::vec4)},
+                                            {4, offsetof(VertexDefaults, model) + 3 * sizeof(glm::vec4)},
+                                            {4, offsetof(VertexDefaults, tint)}};
         glBindBuffer(GL_ARRAY_BUFFER, defaultsVbo);
         for (GLuint loc : locations) {
             const Field& f = kFields[loc];
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, f.components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(f.offset));
-            glVertexAttribDivisor(loc, 1); // one value for the whole draw
+            // One value for the whole draw, for every instance of an instanced one too.
+            glVertexAttribDivisor(loc, 0x7fffffffu);
         }
     }
 
@@ -479,6 +513,10 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         useDefaults({2, 3, 4});
+        for (GLuint loc = 5; loc <= 9; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
         g.count = static_cast<GLsizei>(mesh.indices.size());
         return g;
     }
@@ -510,28 +548,64 @@ struct GlRenderer::Impl {
         flush();
         glUseProgram(program);
         lightFor(list);
-        // The closed primitives show only their outer faces, so the inner ones are culled before they cost the
-        // rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a right-handed
-        // space: a left-handed camera (its view and projection turn space over) or a mirroring transform sees
-        // them clockwise.
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
-        for (const MeshDraw& m : list.meshes) {
+        const ViewVolume volume(viewProj);
+        // What the camera sees of this pass. Opaque meshes are grouped by primitive, look and winding (the
+        // depth test sorts them out); translucent ones keep their order, each a call of its own.
+        batch.clear();
+        for (std::size_t i = 0; i < list.meshes.size(); ++i) {
+            const MeshDraw& m = list.meshes[i];
             if ((m.color.a < 0.999f) != translucent) continue;
+            if (const Bounds b = boundsOf(m); !volume.sees(b.centre, b.radius)) continue;
+            const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f;
+            const std::uint64_t look = (static_cast<std::uint64_t>(m.kind) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
+            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i});
+        }
+        if (batch.empty()) return;
+        if (!translucent) {
+            std::stable_sort(batch.begin(), batch.end(), [](const Batched& a, const Batched& b) { return a.key < b.key; });
+        }
+        instances.clear();
+        for (const Batched& b : batch) instances.push_back({list.meshes[b.mesh].transform, toVec(list.meshes[b.mesh].color)});
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance));
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        block.model = glm::mat4(1.0f);
+        block.normalMat = glm::mat4(1.0f);
+        block.color = glm::vec4(1.0f);
+        for (std::size_t first = 0; first < batch.size();) {
+            std::size_t end = first + 1;
+            while (end < batch.size() && batch[end].key == batch[first].key) ++end;
+            const MeshDraw& m = list.meshes[batch[first].mesh];
             const MeshGpu& g = meshOf(m.kind);
+            // The closed primitives show only their outer faces, so the inner ones are culled before they cost
+            // the rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a
+            // right-handed space: a left-handed camera (its view and projection turn space over) or a
+            // mirroring transform sees them clockwise.
             if (m.kind == MeshKind::Plane) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
-                glFrontFace(viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f ? GL_CCW : GL_CW);
+                glFrontFace((batch[first].key & 1u) ? GL_CCW : GL_CW);
             }
-            block.model = m.transform;
-            block.normalMat = glm::mat4(glm::transpose(glm::inverse(glm::mat3(m.transform))));
-            block.color = toVec(m.color);
             block.kind = {m.unlit ? 2 : 1, 0, 0, 0};
             uploadBlock();
             glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
-            counted(g.count / 3);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            const std::size_t base = first * sizeof(MeshInstance);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(5 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, tint)));
+            const auto n = static_cast<GLsizei>(end - first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, n);
+            counted(static_cast<long>(g.count / 3) * n);
+            first = end;
         }
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
@@ -544,6 +618,7 @@ struct GlRenderer::Impl {
         s.shape = static_cast<int>(SpriteShape::SoftDot);
         setState(s);
         const float ground = list.light.groundHeight + 0.02f;
+        const ViewVolume volume(viewProj);
         for (const MeshDraw& m : list.meshes) {
             if (!m.castShadow || m.kind == MeshKind::Plane) continue;
             const glm::vec3 p(m.transform[3]);
@@ -553,6 +628,8 @@ struct GlRenderer::Impl {
             if (fade <= 0.0f) continue;
             const float sx = glm::length(glm::vec3(m.transform[0])) * (0.65f + 0.05f * h);
             const float sz = glm::length(glm::vec3(m.transform[2])) * (0.65f + 0.05f * h);
+            // The blob lies on the ground, so it is seen or not apart from its mesh.
+            if (!volume.sees(glm::vec3(p.x, ground, p.z), std::sqrt(sx * sx + sz * sz))) continue;
             const glm::vec4 c(0.0f, 0.0f, 0.0f, 0.45f * fade * m.color.a);
             quad({glm::vec3(p.x - sx, ground, p.z + sz), glm::vec3(p.x + sx, ground, p.z + sz),
                   glm::vec3(p.x + sx, ground, p.z - sz), glm::vec3(p.x - sx, ground, p.z - sz)},
@@ -661,7 +738,11 @@ struct GlRenderer::Impl {
     // ---- screen pass ----
 
     void setClip(bool clipped, const Rect& clip) {
+        // Most items are not clipped, or clipped alike: the batch goes on.
+        if (clipped == clipOn && (!clipped || clip == clipRect)) return;
         flush();
+        clipOn = clipped;
+        clipRect = clip;
         if (!clipped) {
             glDisable(GL_SCISSOR_TEST);
             return;
@@ -785,8 +866,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    m.useDefaults({1}); // the mesh normal
+    m.useDefaults({1, 5, 6, 7, 8, 9}); // the mesh normal, an identity matrix and no tint
     glBindVertexArray(0);
+    glGenBuffers(1, &m.instanceVbo);
 
     r->text_ = std::make_unique<TextCache>();
     m.text = r->text_.get();
@@ -815,6 +897,7 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
 
     glViewport(0, 0, pixelWidth, pixelHeight);
     glDisable(GL_SCISSOR_TEST);
+    m.clipOn = false;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     // Few GL states, since a software GL compiles a shader variant for each one it meets:
@@ -916,7 +999,7 @@ void GlRenderer::bakeFloor(const DrawList& list) {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
-    m.useDefaults({2, 3});
+    m.useDefaults({2, 3, 5, 6, 7, 8, 9});
     glBindVertexArray(0);
     f.count = static_cast<GLsizei>(indices.size());
     f.lighting.hasCamera = list.hasCamera;

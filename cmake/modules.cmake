@@ -21,7 +21,7 @@ function(fs_module name dir)
 endfunction()
 
 # Tests never reach past this machine: the remote addresses point at a closed local port.
-set(FS_TEST_OFFLINE_ENV "FS_AD_SETTINGS_URL=http://127.0.0.1:9/settings.json;FS_HOUSE_ADS_URL=http://127.0.0.1:9/house-ads.json;FS_CONNECTIVITY_URL=http://127.0.0.1:9/")
+set(FS_TEST_OFFLINE_ENV "FS_AD_SETTINGS_URL=http://127.0.0.1:9/settings.json;FS_HOUSE_ADS_URL=http://127.0.0.1:9/house-ads.json;FS_HOUSE_ADS_URL_2=http://127.0.0.1:9/house-ads-2.json;FS_CONNECTIVITY_URL=http://127.0.0.1:9/")
 
 # One test program per folder of tests/ holding *_test.cpp files, named after
 # the folder (tests/platform/store -> platform_store_tests).

@@ -7,10 +7,12 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libfreetype-dev fonts-dejavu-core
   libepoxy-dev libglm-dev libbox2d-dev
-  libmbedtls-dev libssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev
   libbenchmark-dev libtweeny-dev
+  libnotify-dev dbus dbus-daemon
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+  xdg-utils
 )
 
 missing=()

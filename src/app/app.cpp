@@ -7,6 +7,8 @@
 #include <iostream>
 #include <random>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "game/core/game_manager.h"
 #include "game/scenes/scenes.h"
 #include "platform/log.h"
@@ -18,6 +20,15 @@ std::atomic<bool> g_quit{false};
 void onSignal(int) { g_quit = true; }
 
 double tidy(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
+
+// A rotation as Euler degrees [x, y, z] to a thousandth, z in 0..360 (a turned wheel reads as its resting angle).
+nlohmann::ordered_json eulerDegrees(const glm::quat& q) {
+    const glm::dvec3 d = glm::degrees(glm::dvec3(glm::eulerAngles(q)));
+    auto round = [](double v) { return std::round(v * 1e3) / 1e3 + 0.0; };
+    double z = std::fmod(round(d.z), 360.0);
+    if (z < 0) z += 360.0;
+    return {round(d.x), round(d.y), z + 0.0};
+}
 } // namespace
 
 App::App(Options options)
@@ -66,6 +77,8 @@ nlohmann::ordered_json App::dump(const nlohmann::json& label) {
         nlohmann::ordered_json entry;
         const glm::vec3 p = o.transform().position();
         entry["pos"] = {tidy(p.x), tidy(p.y), tidy(p.z)};
+        if (const glm::quat q = o.transform().rotation(); std::abs(q.x) + std::abs(q.y) + std::abs(q.z) > 1e-6f)
+            entry["rot"] = eulerDegrees(q);
         engine::Component::Description d;
         for (const auto& c : o.components()) {
             if (c->isActiveAndEnabled()) c->describe(d);

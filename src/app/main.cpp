@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/deliver_reminders.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         std::printf("fortune-stride %s\n", FS_VERSION);
         return 0;
     }
+    if (parsed.options.deliverReminders) return app::deliverReminders(parsed.options);
     app::App game(std::move(parsed.options));
     return game.run();
 }

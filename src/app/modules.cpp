@@ -2,11 +2,14 @@
 // own file and registers its script steps, dump sections and shut-down work.
 #include "app/app.h"
 #include "app/presentation_module.h"
+#include "app/reminders_module.h"
 #include "app/services_module.h"
 #include "app/store_module.h"
 #include "engine/physics/physics_3d.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_sounds.h"
+#include "game/flow/key_controls.h"
 #include "game/scenes/scenes.h"
 
 namespace app {
@@ -20,6 +23,8 @@ void installModules(App& app) {
     // Tweens, the interface's pointer handling and the 3D contacts serve every scene.
     engine::Tweens::of(app.engine());
     engine::UiSystem::of(app.engine());
+    KeyControls::install(app.engine()); // keys and a gamepad stand in for the finger and the buttons
+    GameSounds::install(app.engine());  // the coin sound for every payment
     engine::Physics3D::install(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);
@@ -27,6 +32,8 @@ void installModules(App& app) {
     // Network, ads, review and analytics; the ad overlay draws over the presentation.
     installServices(app);
     if (app.failed()) return;
+    // The reminder schedule, checked about once a second.
+    installReminders(app);
 }
 
 } // namespace app

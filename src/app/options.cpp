@@ -17,7 +17,11 @@ std::string usage() {
            "                         (default $XDG_DATA_HOME/fortune-stride or ~/.local/share/fortune-stride)\n"
            "  --window WxH           window size in pixels (default 540x960)\n"
            "  --seed N               seed the game's random numbers\n"
-           "  --verbose              also print debug lines\n";
+           "  --verbose              also print debug lines\n"
+           "  --opened-from-notification ID\n"
+           "                         start as opened from the shown reminder ID (a click on it does this)\n"
+           "  --deliver-reminders    show the reminders that are due on the desktop, no window or audio;\n"
+           "                         exits once they are clicked, closed or expired\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -54,6 +58,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                     o.seed = n;
                 }
             }
+        } else if (a == "--opened-from-notification") {
+            if (auto v = value("--opened-from-notification")) {
+                int id = 0;
+                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), id);
+                if (ec != std::errc() || p != v->data() + v->size() || v->empty()) {
+                    r.error = "--opened-from-notification needs a reminder id (a whole number), not \"" + *v + "\"";
+                } else {
+                    o.openedFromNotification = id;
+                }
+            }
+        } else if (a == "--deliver-reminders") {
+            o.deliverReminders = true;
         } else if (a == "--window") {
             if (auto v = value("--window")) {
                 int w = 0, h = 0;
@@ -70,6 +86,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 } else {
                     o.windowWidth = w;
                     o.windowHeight = h;
+                    o.windowSizeGiven = true;
                 }
             }
         } else {

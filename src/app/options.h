@@ -15,8 +15,11 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> script;
     std::optional<std::uint64_t> seed;
+    std::optional<int> openedFromNotification; ///< start as opened from this shown reminder
+    bool deliverReminders = false;             ///< only deliver the due reminders, then exit
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false; ///< --window was on the command line (it wins over the remembered size)
 };
 
 struct ParseResult {

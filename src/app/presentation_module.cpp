@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/window_state.h"
 #include "engine/render/audio_source.h"
 #include "engine/render/render_system.h"
 #include "game/core/haptics.h"
@@ -23,6 +24,14 @@ namespace app {
 
 namespace {
 
+/// The player left the game or came back: time, routines, tweens and sound stop or go on together.
+void setAway(engine::Engine& e, bool away) {
+    if (e.away() == away) return;
+    e.setAway(away);
+    if (auto* audio = e.system<engine::AudioSystem>()) audio->service().setPaused(away);
+    platform::log::debug(away ? "window: the player left; the game is paused" : "window: the player is back");
+}
+
 using Clock = std::chrono::steady_clock;
 // Taken while the program's statics are set up, just before main().
 const Clock::time_point g_processStart = Clock::now();
@@ -31,26 +40,37 @@ const Clock::time_point g_processStart = Clock::now();
 class WindowDriver final : public FrameDriver {
 public:
     WindowDriver(std::unique_ptr<platform::sdl::Window> window, std::unique_ptr<platform::sdl::GlRenderer> renderer,
-                 platform::sdl::SdlAudio* audio, engine::RenderSystem& render)
+                 platform::sdl::SdlAudio* audio, engine::RenderSystem& render, std::filesystem::path placementFile)
         : window_(std::move(window)), renderer_(std::move(renderer)), input_(window_->handle()), audio_(audio),
-          render_(render) {
+          render_(render), placementFile_(std::move(placementFile)) {
         input_.onOtherEvent = [this](const SDL_Event& e) { haptics_.handleEvent(e); };
         Haptics::setService(&haptics_);
     }
-    ~WindowDriver() override { Haptics::setService(nullptr); }
+    ~WindowDriver() override {
+        Haptics::setService(nullptr);
+        if (!scripted_) writeWindowPlacement(placementFile_, window_->placement());
+    }
 
     bool beginFrame(engine::Engine& e) override {
         const platform::InputFrame f = input_.poll();
         if (f.quit) return false;
         engine::Input& in = e.input();
         in.setScreenSize(f.windowWidth, f.windowHeight);
-        if (scripted_) return true; // the script holds the pointer and the keys
+        if (scripted_) return true; // the script holds the pointer, the keys and the focus
+        if (f.focus) setAway(e, !*f.focus);
         // The engine's screen has its origin at the bottom left.
         const glm::vec2 at(f.pointerX, static_cast<float>(f.windowHeight) - f.pointerY);
         if (f.pointerPressed && !f.pointerHeld) in.setPointer(true, at, f.pointerIsTouch); // a tap between two frames
         if (f.pointerReleased && f.pointerHeld) in.setPointer(false, at, f.pointerIsTouch);
-        in.setPointer(f.pointerHeld, at, f.pointerIsTouch);
-        for (const std::string& k : f.keysPressed) in.keyDown(k);
+        // Fed only when the real pointer changes, so keys steering in its place are not overwritten every frame.
+        if (f.pointerHeld != lastHeld_ || at != lastAt_ || f.pointerPressed || f.pointerReleased)
+            in.setPointer(f.pointerHeld, at, f.pointerIsTouch);
+        lastHeld_ = f.pointerHeld;
+        lastAt_ = at;
+        for (const std::string& k : f.keysPressed) {
+            if (k == "f11") window_->setFullscreen(!window_->fullscreen());
+            in.keyDown(k);
+        }
         for (const std::string& k : f.keysReleased) in.keyUp(k);
         return true;
     }
@@ -109,8 +129,11 @@ private:
     platform::sdl::SdlHaptics haptics_;
     platform::sdl::SdlAudio* audio_;
     engine::RenderSystem& render_;
+    std::filesystem::path placementFile_;
     bool scripted_ = false;
     bool presented_ = false;
+    bool lastHeld_ = false;
+    glm::vec2 lastAt_{-1.0f};
     std::string shownScene_;
     std::optional<Clock::time_point> lastFrame_, lastPresent_;
 };
@@ -134,6 +157,19 @@ void installPresentation(App& app) {
         platform::sdl::WindowOptions wo;
         wo.width = app.options().windowWidth;
         wo.height = app.options().windowHeight;
+        // The window opens as the player left it, unless the command line or a script says otherwise.
+        const std::filesystem::path placementFile = std::filesystem::path(app.dataDir()) / "window.json";
+        if (!app.options().script) {
+            if (auto p = readWindowPlacement(placementFile)) {
+                if (!app.options().windowSizeGiven) {
+                    wo.width = p->width;
+                    wo.height = p->height;
+                }
+                wo.x = p->x;
+                wo.y = p->y;
+                wo.fullscreen = p->fullscreen;
+            }
+        }
         wo.vsync = !app.options().script; // scripts run as fast as the machine allows
         std::string error;
         auto win = platform::sdl::Window::open(wo, error);
@@ -152,10 +188,18 @@ void installPresentation(App& app) {
         platform::sdl::SdlAudio* audioPtr = audio.get();
         e.addSystem<engine::AudioSystem>(std::move(audio));
         render.setBuilding(true);
-        auto driver = std::make_unique<WindowDriver>(std::move(win), std::move(renderer), audioPtr, render);
+        auto driver = std::make_unique<WindowDriver>(std::move(win), std::move(renderer), audioPtr, render, placementFile);
         window = driver.get();
         app.setFrameDriver(std::move(driver));
     }
+
+    app.scriptSteps().add("focus", {[](const nlohmann::json& st) {
+                                        return st["focus"].is_boolean() ? std::string()
+                                                                        : std::string("\"focus\" takes true or false");
+                                    },
+                                    [](const nlohmann::json& st, ScriptContext& ctx) {
+                                        setAway(ctx.engine(), !st["focus"].get<bool>());
+                                    }});
 
     app.scriptSteps().add(
         "screenshot",

@@ -146,6 +146,29 @@ glm::vec2 screenPointOf(engine::Engine& e, engine::GameObject& o) {
     return {e.input().screenWidth() * 0.5f, e.input().screenHeight() * 0.5f};
 }
 
+// What a click names: an object, or a path "Parent/Child/..." in which each
+// name is the first active object of that name anywhere below the one before.
+engine::GameObject* clickTarget(engine::Engine& e, const std::string& path) {
+    std::size_t end = path.find('/');
+    // An empty name in a path names nothing (unnamed objects cannot be addressed).
+    if (end != std::string::npos && (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos))
+        return nullptr;
+    engine::GameObject* found = e.findActive(path.substr(0, end));
+    while (found && end != std::string::npos) {
+        const std::size_t begin = end + 1;
+        end = path.find('/', begin);
+        const std::string name = path.substr(begin, end == std::string::npos ? end : end - begin);
+        engine::GameObject* below = nullptr;
+        for (std::size_t i = 0; i < found->childCount() && !below; ++i) {
+            found->child(i)->walk([&](engine::GameObject& o) {
+                if (!below && o.activeInHierarchy() && !o.destroying() && o.name() == name) below = &o;
+            });
+        }
+        found = below;
+    }
+    return found;
+}
+
 } // namespace
 
 void addCoreSteps(App& app) {
@@ -204,7 +227,7 @@ void addCoreSteps(App& app) {
                     [](const json& st, ScriptContext& ctx) {
                         engine::Engine& e = ctx.engine();
                         const std::string name = st["click"];
-                        engine::GameObject* target = e.findActive(name);
+                        engine::GameObject* target = clickTarget(e, name);
                         if (!target) ctx.stop(3, "click: no active object is named \"" + name + "\"");
                         const glm::vec2 at = screenPointOf(e, *target);
                         for (const auto& sys : e.systems()) {

@@ -446,10 +446,12 @@ void Engine::frame(float dt) {
     time_.unscaledDeltaTime = dt;
     time_.realtimeSinceStartup += dt;
     input_.beginFrame();
-    if (suspended_) {
-        for (auto& s : systems_) s->suspendedFrame(dt);
+    if (suspended()) {
+        // Away, nothing moves on, not even the clock of an ad on screen.
+        const float realDt = away_ ? 0.0f : dt;
+        for (auto& s : systems_) s->suspendedFrame(realDt);
         destroyPending();
-        if (!suspended_ && !pendingScene_.empty()) {
+        if (!suspended() && !pendingScene_.empty()) {
             // The ad ended in this frame: a load that waited for it goes ahead now.
             switchScene(std::exchange(pendingScene_, {}));
         }
@@ -484,7 +486,7 @@ void Engine::frame(float dt) {
 
     // End of frame: deferred destruction, then the scene switch.
     destroyPending();
-    if (suspended_) return; // an ad came up during this frame: scene loads wait for it
+    if (suspended()) return; // an ad came up during this frame: scene loads wait for it
     advanceAsyncLoads();
     if (!pendingScene_.empty()) {
         const std::string next = std::exchange(pendingScene_, {});

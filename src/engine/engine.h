@@ -102,7 +102,12 @@ public:
     void frame(float dt);
     /// While suspended (an ad on screen) frames run only the systems' suspendedFrame; game time stops.
     void setSuspended(bool suspended) { suspended_ = suspended; }
-    bool suspended() const { return suspended_; }
+    /// The player left the game (focus lost, minimised): suspended too, and even an ad's own clock stands still.
+    void setAway(bool away) { away_ = away; }
+    bool away() const { return away_; }
+    bool suspended() const { return suspended_ || away_; }
+    /// Suspended by something on screen (an ad or prompt), whether or not the player is away.
+    bool covered() const { return suspended_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -165,6 +170,7 @@ private:
     std::vector<Component*> doomedComponents_;
     double fixedAccumulator_ = 0;
     bool suspended_ = false;
+    bool away_ = false;
 };
 
 } // namespace engine

@@ -87,7 +87,8 @@ AudioClip music(int rate) {
 } // namespace
 
 const std::vector<std::string>& gameClipNames() {
-    static const std::vector<std::string> names{"click", "bounce", "coin", "lose", "win", "tick", "whoosh", "music"};
+    static const std::vector<std::string> names{"click", "bounce", "coin",   "lose",  "win",  "tick",
+                                                "whoosh", "pickup", "junk", "thief", "music"};
     return names;
 }
 
@@ -127,6 +128,25 @@ AudioClip synthesizeGameClip(const std::string& name, int rate) {
     if (name == "tick") {
         Synth s(rate, 0.03f);
         s.tone(0.0f, 0.03f, 2200.0f, 2000.0f, 0.35f, 0, 120.0f);
+        return s.finish(name);
+    }
+    if (name == "pickup") { // a bright rising pair: money in the hand
+        Synth s(rate, 0.22f);
+        s.tone(0.0f, 0.07f, note(19), note(19), 0.28f, 1, 10.0f);
+        s.tone(0.06f, 0.16f, note(26), note(26), 0.28f, 1, 12.0f);
+        return s.finish(name);
+    }
+    if (name == "junk") { // a dull falling thud
+        Synth s(rate, 0.25f);
+        s.tone(0.0f, 0.25f, 180.0f, 70.0f, 0.6f, 0, 14.0f);
+        s.noise(0.0f, 0.08f, 0.25f, 30.0f);
+        return s.finish(name);
+    }
+    if (name == "thief") { // a quick swipe and a sly two-note slide down
+        Synth s(rate, 0.4f);
+        s.noise(0.0f, 0.15f, 0.3f, 14.0f);
+        s.tone(0.1f, 0.12f, note(10), note(8), 0.25f, 2, 8.0f);
+        s.tone(0.22f, 0.18f, note(5), note(1), 0.25f, 2, 8.0f);
         return s.finish(name);
     }
     if (name == "whoosh") {

@@ -38,6 +38,13 @@ public:
     virtual void stopMusic() = 0;
     virtual void setMusicVolume(float volume) = 0;
     virtual bool musicPlaying() const = 0;
+
+    /// Holds every sound where it is (the player left the game) or lets it go on.
+    virtual void setPaused(bool paused) = 0;
+    /// Scales the music under something that speaks over it (an ad), or turns it off: 1 is full, 0 silent.
+    virtual void setMusicDuck(float gain) = 0;
+    /// Scales every sound effect started from now on (0 turns them off).
+    virtual void setEffectsVolume(float gain) = 0;
 };
 
 /// The clips the game's scenes name; the desktop build synthesises them at start-up.
@@ -68,7 +75,13 @@ public:
     void stopMusic() override { musicPlaying_ = false; }
     void setMusicVolume(float volume) override { musicVolume_ = volume; }
     bool musicPlaying() const override { return musicPlaying_; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    void setMusicDuck(float gain) override { musicDuck_ = gain; }
+    void setEffectsVolume(float gain) override { effectsVolume_ = gain; }
+    float effectsVolume() const { return effectsVolume_; }
 
+    bool paused() const { return paused_; }
+    float musicDuck() const { return musicDuck_; }
     /// The most recent voices (up to 1024), oldest first.
     const std::deque<Voice>& voices() const { return voices_; }
     const std::string& musicClip() const { return musicClip_; }
@@ -82,6 +95,9 @@ private:
     std::string musicClip_;
     float musicVolume_ = 1.0f;
     bool musicPlaying_ = false;
+    bool paused_ = false;
+    float musicDuck_ = 1.0f;
+    float effectsVolume_ = 1.0f;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // What the player did since the last frame, as plain data: a platform backend
 // (SDL) fills it from its events and the program feeds it to the engine.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct InputFrame {
     int windowWidth = 0;        ///< logical window size: the screen size the game sees
     int windowHeight = 0;
     bool resized = false;
+    std::optional<bool> focus;  ///< set when the window gained (true) or lost (false) the player this frame
 };
 
 } // namespace platform

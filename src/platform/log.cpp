@@ -27,14 +27,37 @@ Sink setSink(Sink sink) {
     return old;
 }
 
+std::string printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 void write(Level level, std::string_view message) {
     if (level == Level::Debug && !g_verbose && !g_sink) return;
+    const std::string line = printable(message);
     if (g_sink) {
-        g_sink(level, message);
+        g_sink(level, line);
         return;
     }
-    std::fprintf(stderr, "fortune-stride: %s: %.*s\n", prefix(level), static_cast<int>(message.size()),
-                 message.data());
+    std::fprintf(stderr, "fortune-stride: %s: %s\n", prefix(level), line.c_str());
 }
 
 } // namespace platform::log

@@ -1,7 +1,10 @@
 #pragma once
 // One log for the whole program. Everything goes to standard error, so that a
 // script's JSON dumps on standard output stay clean. Debug lines show only with
-// --verbose. Tests can install a sink to read what was written.
+// --verbose. Tests can install a sink to read what was written. A line is
+// always one line: control characters in it (from a server's reply, a file)
+// are written as escapes, so nothing read from outside can forge or hide lines
+// or steer the terminal.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,6 +22,8 @@ bool verbose();
 /// Replaces where lines go (nullptr restores standard error); returns the previous sink.
 Sink setSink(Sink sink);
 void write(Level level, std::string_view message);
+/// `text` with its control characters escaped ("\n", "\x1b"); everything else as it is.
+std::string printable(std::string_view text);
 
 template <class... A> std::string concat(const A&... parts) {
     std::ostringstream out;

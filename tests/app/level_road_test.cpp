@@ -24,57 +24,15 @@ namespace {
 
 using nlohmann::json;
 
-struct Road : testing_support::ScriptRun {
-    const json& at(const std::string& label) const {
-        for (const json& d : dumps) {
-            if (d["label"] == label) return d;
-        }
-        static const json none = json::object();
-        ADD_FAILURE() << "no dump \"" << label << "\"\n" << errors;
-        return none;
-    }
-};
+using testing_support::logged;
+using testing_support::pref;
+using testing_support::Road;
+using testing_support::shown;
+using testing_support::text;
+using testing_support::texts;
 
-/// The texts of every active object of a name, in hierarchy order.
-std::vector<std::string> texts(const json& dump, const std::string& name) {
-    std::vector<std::string> out;
-    const json& objects = dump["objects"];
-    if (!objects.contains(name)) return out;
-    const json& o = objects[name];
-    if (o.is_array()) {
-        for (const json& entry : o) out.push_back(entry.value("text", ""));
-    } else {
-        out.push_back(o.value("text", ""));
-    }
-    return out;
-}
-std::string text(const json& dump, const std::string& name) {
-    const auto all = texts(dump, name);
-    return all.empty() ? "<hidden>" : all.front();
-}
-bool shown(const json& dump, const std::string& name) { return dump["objects"].contains(name); }
-int pref(const json& dump, const std::string& key) { return dump["prefs"].value(key, -999); }
-bool logged(const json& dump, const std::string& event) {
-    for (const json& e : dump["analytics"]) {
-        if (e == event) return true;
-    }
-    return false;
-}
-
-class LevelRoadTest : public ::testing::Test {
+class LevelRoadTest : public testing_support::RoadTest {
 protected:
-    // The remote addresses point at a closed local port: nothing leaves the machine, and a
-    // refused connection ends at once (a lookup of a real host may keep the exit waiting).
-    LevelRoadTest() {
-        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL"})
-            setenv(key, "http://127.0.0.1:1/none", 1);
-        setenv("FS_ADS_REWARDED_SECONDS", "4", 1);
-    }
-    ~LevelRoadTest() override {
-        for (const char* key : {"FS_AD_SETTINGS_URL", "FS_HOUSE_ADS_URL", "FS_CONNECTIVITY_URL", "FS_ADS_REWARDED_SECONDS"})
-            unsetenv(key);
-    }
-
     Road play(const std::string& script) {
         Road r{testing_support::runScript(dir.path(), script, {"--seed", "11"}, [](app::App& game) { addTouchStep(game); })};
         EXPECT_EQ(r.code, 0) << r.errors;
@@ -102,8 +60,6 @@ protected:
         return R"({"touch": "MakeRich", "times": 8}, {"hold": true, "x": 0.5}, {"wait": 45}, {"hold": false},
                   {"wait": 1})";
     }
-
-    testing_support::TempDir dir;
 };
 
 TEST_F(LevelRoadTest, ANewPlayerGoesFromTheSplashThroughTheGridToLevelOneWinsCollectsAndGoesOn) {

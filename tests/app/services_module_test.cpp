@@ -2,6 +2,9 @@
 // for ads and the dump sections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
@@ -42,6 +45,15 @@ TEST_F(ServicesModuleTest, AdStepsAreCheckedAndCloseNeedsAnAdOnScreen) {
     EXPECT_EQ(play(R"([{"ad": "open"}])"), 2);
     EXPECT_EQ(play(R"([{"ad": "close"}])"), 3);
     EXPECT_NE(errors.find("no ad is on screen"), std::string::npos) << errors;
+}
+
+TEST_F(ServicesModuleTest, APieceOfADownloadCutOffByAKillIsGoneAtTheNextStart) {
+    const std::filesystem::path data = dir.path() + "/data";
+    std::filesystem::create_directories(data);
+    const auto piece = data / ("Data.Brastle.part-" + std::to_string(testing_support::endedProcessId()) + "-0");
+    std::ofstream(piece) << R"({"frequency": )";
+    ASSERT_EQ(play(R"([{"wait": 0.1}])"), 0) << errors;
+    EXPECT_FALSE(std::filesystem::exists(piece));
 }
 
 } // namespace

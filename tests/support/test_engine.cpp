@@ -1,5 +1,8 @@
 #include "support/test_engine.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -51,6 +54,14 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+int endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    if (child < 0) std::abort();
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 } // namespace testing_support

@@ -45,4 +45,7 @@ private:
     std::string path_;
 };
 
+/// The id of a process that has ended, so no running process has it (for files named after one).
+int endedProcessId();
+
 } // namespace testing_support

@@ -4,6 +4,27 @@
 
 namespace engine {
 
+void AudioSystem::applyMusic() { service_->setMusicDuck(musicOn_ ? (ducked_ ? 0.2f : 1.0f) : 0.0f); }
+
+void AudioSystem::setMusicOn(bool on) {
+    musicOn_ = on;
+    applyMusic();
+}
+
+void AudioSystem::setDucked(bool ducked) {
+    ducked_ = ducked;
+    applyMusic();
+}
+
+void AudioSystem::setSoundOn(bool on) {
+    soundOn_ = on;
+    service_->setEffectsVolume(on ? 1.0f : 0.0f);
+}
+
+void AudioSystem::playEffect(const std::string& clip, float volume) {
+    if (soundOn_) service_->play(clip, volume, false);
+}
+
 platform::AudioService* AudioSource::service() const {
     AudioSystem* s = engine().system<AudioSystem>();
     return s ? &s->service() : nullptr;

@@ -20,8 +20,20 @@ public:
     explicit AudioSystem(std::unique_ptr<platform::AudioService> service) : service_(std::move(service)) {}
     platform::AudioService& service() { return *service_; }
 
+    /// The player's switches: music and sound effects on or off.
+    void setMusicOn(bool on);
+    void setSoundOn(bool on);
+    bool musicOn() const { return musicOn_; }
+    bool soundOn() const { return soundOn_; }
+    /// Something speaks over the game (an ad): the music steps back to a fifth.
+    void setDucked(bool ducked);
+    /// Plays a clip once as an effect (heard only while sound is on).
+    void playEffect(const std::string& clip, float volume = 1.0f);
+
 private:
+    void applyMusic();
     std::unique_ptr<platform::AudioService> service_;
+    bool musicOn_ = true, soundOn_ = true, ducked_ = false;
 };
 
 class AudioSource : public Component {

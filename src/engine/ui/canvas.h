@@ -8,6 +8,10 @@
 // the track); they are drawn there and never take pointer presses.
 // Canvases draw in order of sortingOrder (then scene order); later ones cover
 // earlier ones and are hit first.
+// With `fitInside`, the whole reference rectangle is kept on any screen shape:
+// it is scaled to fit the screen and centred, so a portrait layout neither
+// overlaps nor leaves a landscape window; what lies beside it is the world
+// behind, or elements that cover the screen (RectTransform::coversScreen).
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
@@ -20,6 +24,7 @@ public:
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
     bool worldSpace = false;
+    bool fitInside = false;
 
     /// Screen pixels per canvas unit for a screen of this size (1 in world space).
     float scaleFactor(glm::vec2 screenSize) const;

@@ -27,8 +27,20 @@ Frame canvasFrame(const Canvas& canvas) {
     const glm::vec2 screen = screenSize(canvas.gameObject());
     const float s = canvas.scaleFactor(screen);
     f.scale = {s, s};
-    f.rect = {0.0f, 0.0f, screen.x / s, screen.y / s};
+    if (canvas.fitInside) {
+        // The reference rectangle, centred; the frame's origin stays at its lower left corner.
+        f.offset = (screen - canvas.referenceResolution * s) * 0.5f;
+        f.rect = {0.0f, 0.0f, canvas.referenceResolution.x, canvas.referenceResolution.y};
+    } else {
+        f.rect = {0.0f, 0.0f, screen.x / s, screen.y / s};
+    }
     return f;
+}
+
+// The whole screen in a canvas frame's units.
+UiRect wholeScreen(const Frame& frame, glm::vec2 screen) {
+    return {-frame.offset.x / frame.scale.x, -frame.offset.y / frame.scale.y, screen.x / frame.scale.x,
+            screen.y / frame.scale.y};
 }
 
 // The anchor box's reference point and the element's size inside a parent rect.
@@ -70,7 +82,8 @@ Frame frameOf(const RectTransform& rt) {
     if (const auto* c = object.get<Canvas>()) return canvasFrame(*c); // a canvas is the whole screen
     const Frame parent = parentFrame(object);
     glm::vec2 reference, size;
-    place(rt, parent.rect, reference, size);
+    const bool covers = rt.coversScreen && parent.canvas && object.parent() == &parent.canvas->gameObject();
+    place(rt, covers ? wholeScreen(parent, screenSize(object)) : parent.rect, reference, size);
     const glm::vec2 pivotAt = reference + glm::vec2(rt.anchoredPosition);
     const glm::vec3& s = object.transform().localScale();
     Frame f;

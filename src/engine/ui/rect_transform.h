@@ -32,6 +32,9 @@ public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
+    /// Directly under a fitInside canvas: laid out over the whole screen, not the canvas's centred
+    /// rectangle (backgrounds and the dimming behind panels).
+    bool coversScreen = false;
 
     /// Sets both anchors to one point.
     void setAnchors(glm::vec2 point) { anchorMin = anchorMax = point; }

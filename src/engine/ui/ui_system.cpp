@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/render/audio_source.h"
+
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -172,6 +174,10 @@ void UiSystem::release(glm::vec2 at) {
     if (!b || !b->interactable || !b->isActiveAndEnabled() || !pressedOver_) return;
     GameObject* under = hitTest(at);
     if (!under || handlerAbove(*under, buttonOn) != b) return;
+    // Every button clicks audibly, unless it carries a sound of its own.
+    if (!b->gameObject().get<AudioSource>()) {
+        if (auto* audio = engine_.system<AudioSystem>()) audio->playEffect("click", 0.7f);
+    }
     safely("click", [&] { b->invoke(); });
 }
 

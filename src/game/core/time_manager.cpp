@@ -79,6 +79,8 @@ std::string twoDigits(Seconds v) {
 
 } // namespace
 
+bool TimeManager::IsValid(const CustomTime& time) { return secondsOf(time).has_value(); }
+
 CustomTime TimeManager::GetCurrentTime() { return readClock().time; }
 
 std::string TimeManager::GetCurrentTimeInString() {

@@ -47,6 +47,9 @@ public:
     static std::string GetTimeDifrance(bool& canGiveReward, std::int32_t& totalReward, CustomTime& currentTime,
                                        const CustomTime& LastTime, int totalWaitInmin);
 
+    /// True for a timestamp that is a real date and time (false: empty or damaged).
+    static bool IsValid(const CustomTime& time);
+
     /// "7/3/2024    -9:5": day/month/year, four spaces and "-", hour:minute, no leading zeros.
     static std::string ToString(const CustomTime& date);
 

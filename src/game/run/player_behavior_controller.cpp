@@ -1,5 +1,7 @@
 #include "game/run/player_behavior_controller.h"
 
+#include "game/core/game_sounds.h"
+
 #include <algorithm>
 
 #include "engine/engine.h"
@@ -108,6 +110,9 @@ void PlayerBehaviorController::onTriggerEnter(engine::Component& other) {
             platform::log::error("\"", touched.name(), "\" is tagged ", touched.tag(),
                                  " but names no object to hide; give it a CollectableItem with a parent");
         }
+        // A pickpocket's grab sounds apart from the junk on the track.
+        const bool thief = collectable && collectable->parent && collectable->parent->name() == "Thief";
+        GameSounds::play(engine(), poor ? (thief ? "thief" : "junk") : "pickup");
         if (poor) {
             moneyLose();
         } else {
@@ -150,12 +155,14 @@ void PlayerBehaviorController::OffParticle() {
 
 engine::Routine PlayerBehaviorController::gameOver() {
     GameManager::isGameOver = true;
+    GameSounds::play(engine(), "lose");
     co_await engine::seconds(5);
     GameManager::CallGameOver();
 }
 
 engine::Routine PlayerBehaviorController::gameWin() {
     if (haptics) haptics->SuccessButton();
+    GameSounds::play(engine(), "win");
     GameManager::isGameOver = true;
     GameManager::isControllerOn = false;
     co_await engine::seconds(1);

@@ -4,11 +4,11 @@
 // with the double-it offer, Next) and its lost form ("TryAgian": Try again),
 // both with the ways home and back to the grid.
 #include "engine/render/particle_effect.h"
-#include "game/effects/coustom_scale_effect.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_complete_ui_panel.h"
 #include "game/flow/result_form.h"
 #include "game/flow/score_update.h"
+#include "game/scenes/fade_kit.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/ui_kit.h"
 
@@ -18,34 +18,6 @@ namespace {
 
 using engine::GameObject;
 using namespace kit;
-
-// A full-screen dim layer that takes every press, so nothing under a panel is touched.
-GameObject& dimmed(engine::Engine& e, const char* name, GameObject& parent) {
-    auto& rt = stretch(e, name, &parent);
-    image(rt, kDim, "Solid");
-    return rt.gameObject();
-}
-
-// A light card that pops in when shown.
-GameObject& popCard(engine::Engine& e, const char* name, GameObject& parent, glm::vec2 at, glm::vec2 size) {
-    GameObject& holder = card(e, name, &parent, {0.5f, 0.5f}, at, size);
-    auto& pop = holder.add<CoustomScaleEffect>();
-    pop.isScaleUpAndDownOnToggle = true;
-    pop.maxScaleUp = {1, 1, 1};
-    pop.minScaleDown = {0, 0, 0};
-    pop.upTime = 0.35f;
-    pop.downTime = 0.15f;
-    pop.easeType = engine::TweenType::OutBack;
-    return holder;
-}
-
-// The ribbon across the top of a card, carrying its title.
-engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, GameObject& cardObject, float y, float width,
-                          Color color, const char* words) {
-    picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y - 10}, {width, 170}, shade(color, 0.65f));
-    picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y}, {width, 170}, color);
-    return text(e, titleName, &cardObject, {0.5f, 0.5f}, {0, y + 4}, {width - 40, 160}, words, 104, kWhite);
-}
 
 void topBar(engine::Engine& e, GameObject& hud, CanvasController& controller, GameObject& pausePanel) {
     auto& pause = button(e, "PauseButtonClick", &hud, {0.0f, 1.0f}, {100, -70}, {120, 104}, kViolet, "II", 56,
@@ -99,6 +71,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     result.localPanel = &body;
     auto& form = body.add<ResultForm>();
     form.panel = &result;
+    shine(e, body, {0, 560}, {1100, 520});
     result.TitleTxt = &ribbon(e, "TitleTxt", body, 560, 760, kOrange, "Comlete");
 
     // ---- the won form's score ----
@@ -164,17 +137,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     // The doubled reward bursts in coins just in front of the camera.
     GameObject& burst = e.create("explosion", &camGame);
     burst.transform().setLocalPosition({0, 0.2f, 3.0f});
-    auto& fx = burst.add<engine::ParticleEffect>();
-    fx.duration = 1.2f;
-    fx.bursts = {{0.0f, 60}, {0.15f, 40}};
-    fx.startSpeed = {2.0f, 4.5f};
-    fx.startSize = {0.08f, 0.16f};
-    fx.startLifetime = {0.8f, 1.4f};
-    fx.gravity = {0, -4.0f, 0};
-    fx.sprite.shape = platform::SpriteShape::Star;
-    fx.useColorOverLifetime = true;
-    fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.95f, 0.5f, 1}}, {0.6f, kGold}, {1.0f, {1, 0.6f, 0.1f, 0}}});
-    result.explosion = &fx;
+    result.explosion = &goldBurst(burst);
 
     panelObject.setActive(false);
 }
@@ -190,6 +153,7 @@ void buildGameHud(engine::Engine& e, engine::GameObject& camGame) {
     // The pause panel is drawn over the top bar: it was made first, so move it after.
     pause.setSiblingIndex(hud.childCount() - 1);
     resultPanel(e, hud, controller, camGame);
+    holdHint(e, hud);
 }
 
 } // namespace scenes

@@ -707,7 +707,7 @@ engine::ParticleEffect& touchBurst(engine::Engine& e, GameObject& player, const 
 /// the meter's gradient colour, the points above it, the two ends named.
 void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     GameObject& canvas = e.create("Canvas");
-    canvas.add<engine::Canvas>();
+    canvas.add<engine::Canvas>().fitInside = true;
 
     auto& panel = kit::rect(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
     auto& back = panel.gameObject().add<engine::Image>();

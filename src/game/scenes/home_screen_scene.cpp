@@ -8,14 +8,18 @@
 #include "engine/physics2d/rigidbody_2d.h"
 #include "engine/render/audio_source.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/effects/scale_btn_effect.h"
 #include "game/effects/scale_effect.h"
 #include "game/meta/ball_home.h"
+#include "game/meta/ball_skin.h"
 #include "game/meta/coin_balance.h"
 #include "game/meta/home_screen.h"
+#include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/skin_catalogue.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -77,10 +81,11 @@ void ballInWalls(engine::Engine& e) {
     shape.radius = 0.55f;
     shape.bounciness = 1.0f;
     shape.friction = 0.0f;
-    auto& look = ball.add<engine::SpriteRenderer>();
-    look.sprite.shape = platform::SpriteShape::Circle;
-    look.size = {1.1f, 1.1f};
-    look.sortingOrder = 2;
+    // The ball's own colour, which BallHome changes every 5 s, rims the skin it wears.
+    auto& rim = ball.add<engine::SpriteRenderer>();
+    rim.sprite.shape = platform::SpriteShape::Circle;
+    rim.size = {1.22f, 1.22f};
+    rim.sortingOrder = 2;
     auto& sound = ball.add<engine::AudioSource>();
     sound.clip = "bounce";
     sound.volume = 0.45f;
@@ -92,13 +97,17 @@ void ballInWalls(engine::Engine& e) {
     trail.startWidth = 0.9f;
     trail.endWidth = 0.0f;
     trail.endColor = {1, 1, 1, 0};
-    GameObject& shine = e.create("", &ball);
-    shine.transform().setLocalPosition({-0.17f, 0.19f, -0.01f});
-    auto& shineLook = shine.add<engine::SpriteRenderer>();
-    shineLook.sprite.shape = platform::SpriteShape::SoftDot;
-    shineLook.size = {0.45f, 0.45f};
-    shineLook.color = {1, 1, 1, 0.55f};
-    shineLook.sortingOrder = 3;
+    // The looks of the skins, by index; the one in use is shown.
+    GameObject& skin = e.create("", &ball);
+    skin.add<BallSkin>();
+    for (std::size_t i = 0; i < kSkins.size(); ++i) {
+        GameObject& lookObject = e.create(kSkins[i].ballName, &skin);
+        lookObject.transform().setLocalPosition({0, 0, -0.01f});
+        auto& look = lookObject.add<engine::SpriteRenderer>();
+        look.sprite = engine::sprites::find(skinSprite(i));
+        look.size = {1.1f, 1.1f};
+        look.sortingOrder = 3;
+    }
 }
 
 void menu(engine::Engine& e) {
@@ -162,6 +171,11 @@ void menu(engine::Engine& e) {
 
     text(e, "", &screen, {0.5f, 0.0f}, {0, 110}, {800, 50}, "Hold to walk  -  steer for the riches", 36,
          {1, 1, 1, 0.45f}, false);
+
+    // What waits for the player, and another game of ours over everything.
+    availabilityBadge(e, screen, "PlaySpinButtonClick", "spins");
+    availabilityBadge(e, screen, "OpenDailyReward", "AvilableDailyReward");
+    houseAdPanel(e, true);
 }
 
 } // namespace

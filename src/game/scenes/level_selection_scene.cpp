@@ -13,6 +13,7 @@
 #include "game/flow/level_selection_page.h"
 #include "game/flow/scroll_area.h"
 #include "game/meta/coin_balance.h"
+#include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/sprite_art.h"
 #include "game/scenes/ui_kit.h"
@@ -67,24 +68,18 @@ void buildLevelSelection(engine::Engine& e) {
 
     // ---- the grid ----
     GameObject& screen = canvas(e, "LevelSelectionCanvas");
-    image(stretch(e, "Background", &screen), kNight, "Solid");
+    image(cover(e, "Background", &screen), kNight, "Solid");
     picture(e, "", &screen, {0.2f, 0.6f}, {0, 0}, {1000, 1000}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
     picture(e, "", &screen, {0.9f, 0.15f}, {0, 0}, {900, 900}, {0.95f, 0.4f, 0.35f, 0.14f}, "SoftDot");
 
-    auto& viewport = stretch(e, "GridViewport", &screen);
-    viewport.size = {0, -560};          // 360 under the header, 200 above the footer
-    viewport.anchoredPosition = {0, -80, 0};
-    auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
-
-    GameObject& pageParent = stretch(e, "pageParent", &viewport.gameObject()).gameObject();
-    auto& page = rect(e, "Page", &pageParent, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
-    page.anchorMin = {0.0f, 1.0f};
-    page.anchorMax = {1.0f, 1.0f};
+    ScrollList grid = scrollList(e, screen, "GridViewport", "pageParent", "Page", 360, 200);
+    GameObject& pageParent = grid.holder;
+    engine::RectTransform& page = grid.list;
+    LevelSelection::ScrollArea& scroll = grid.scroll;
     page.gameObject().add<LevelSelection::Page>();
     page.gameObject().add<LevelSelection::GridLayout>();
     for (int n = 1; n <= LevelSelection::LevelSelection::kBaseItems; ++n)
         levelItem(e, e.create("Level" + std::to_string(n), &page.gameObject()));
-    scroll.content = &page;
 
     GameObject& templ = e.createTemplate("Level");
     levelItem(e, templ);
@@ -110,10 +105,7 @@ void buildLevelSelection(engine::Engine& e) {
 
     // ---- header and footer, over the scrolling grid ----
     GameObject& chrome = canvas(e, "LevelSelectionHeader", 1);
-    auto& header = rect(e, "Header", &chrome, {0.5f, 1.0f}, {0, 0}, {0, 360}, {0.5f, 1.0f});
-    header.anchorMin = {0.0f, 1.0f};
-    header.anchorMax = {1.0f, 1.0f};
-    image(header, kNight, "Solid");
+    auto& header = band(e, "Header", &chrome, true, 360);
     auto& divider = rect(e, "", &header.gameObject(), {0.5f, 0.0f}, {0, 0}, {0, 6});
     divider.anchorMin = {0.0f, 0.0f};
     divider.anchorMax = {1.0f, 0.0f};
@@ -123,12 +115,11 @@ void buildLevelSelection(engine::Engine& e) {
     chrome.add<CoinBalance>().coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
     text(e, "Title", &header.gameObject(), {0.5f, 0.0f}, {0, 95}, {900, 120}, "Select Level", 88, kGold);
 
-    auto& footer = rect(e, "Footer", &chrome, {0.5f, 0.0f}, {0, 0}, {0, 200}, {0.5f, 0.0f});
-    footer.anchorMin = {0.0f, 0.0f};
-    footer.anchorMax = {1.0f, 0.0f};
-    image(footer, kNight, "Solid");
+    auto& footer = band(e, "Footer", &chrome, false, 200);
     text(e, "", &footer.gameObject(), {0.5f, 0.5f}, {0, 10}, {1000, 60}, "Clear a level to unlock the next one", 40,
          {1, 1, 1, 0.55f}, false);
+
+    houseAdPanel(e, false);
 }
 
 } // namespace scenes

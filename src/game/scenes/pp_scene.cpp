@@ -24,7 +24,7 @@ void buildPrivacyPolicy(engine::Engine& e) {
     using namespace kit;
     engine::GameObject& screen = canvas(e, "PrivacyCanvas");
     auto& pp = e.create("PrivacyPolicy", &screen).add<PrivacyPolicy>();
-    image(stretch(e, "Background", &screen), kNight, "Solid");
+    image(cover(e, "Background", &screen), kNight, "Solid");
     picture(e, "", &screen, {0.5f, 1.0f}, {0, -200}, {1200, 700}, {0.42f, 0.25f, 0.8f, 0.35f}, "SoftDot");
 
     text(e, "Title", &screen, {0.5f, 1.0f}, {0, -210}, {1000, 120}, "Privacy Policy", 92, kGold);

@@ -10,6 +10,10 @@ void registerAll(engine::Engine& engine) {
     engine.registerScene("HomeScreen", buildHomeScreen);
     engine.registerScene("pp", buildPrivacyPolicy);
     engine.registerScene("LevelSelection", buildLevelSelection);
+    engine.registerScene("Spin", buildSpin);
+    engine.registerScene("DailyReward", buildDailyReward);
+    engine.registerScene("SkinSelection", buildSkinSelection);
+    engine.registerScene("RewardedVideo", buildRewardedVideo);
 }
 
 } // namespace scenes

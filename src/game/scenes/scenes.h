@@ -16,11 +16,17 @@ void buildSandbox(engine::Engine& e);
 
 /// The ad object (facade, ads wrapper, settings downloader, music) and the analytics sign-in, for the first scene.
 engine::GameObject& buildAdObject(engine::Engine& e);
+/// The reminder checker with its scheduler (kept across loads) and the Demo receiver, for the first scene.
+engine::GameObject& buildNotificationObject(engine::Engine& e);
 void buildTweenTest(engine::Engine& e);
 void buildGame(engine::Engine& e);
 void buildHomeScreen(engine::Engine& e);
 void buildPrivacyPolicy(engine::Engine& e);
 void buildLevelSelection(engine::Engine& e);
+void buildSpin(engine::Engine& e);
+void buildDailyReward(engine::Engine& e);
+void buildSkinSelection(engine::Engine& e);
+void buildRewardedVideo(engine::Engine& e);
 /// The level's interface (HUD, pause and result panels) over the "Game" scene; the doubled-reward burst goes in front of camGame.
 void buildGameHud(engine::Engine& e, engine::GameObject& camGame);
 

@@ -14,7 +14,7 @@ void splashScreen(engine::Engine& e) {
     using namespace kit;
     engine::GameObject& screen = canvas(e, "SplashCanvas");
     screen.add<Splash>();
-    image(stretch(e, "Background", &screen), kNight, "Solid");
+    image(cover(e, "Background", &screen), kNight, "Solid");
     picture(e, "", &screen, {0.1f, 0.85f}, {0, 0}, {900, 900}, {0.35f, 0.22f, 0.7f, 0.35f}, "SoftDot");
     picture(e, "", &screen, {0.95f, 0.2f}, {0, 0}, {1100, 1100}, {0.95f, 0.45f, 0.3f, 0.18f}, "SoftDot");
 
@@ -50,6 +50,7 @@ void splashScreen(engine::Engine& e) {
 void buildSplash(engine::Engine& e) {
     splashScreen(e);
     buildAdObject(e);
+    buildNotificationObject(e);
 }
 
 } // namespace scenes

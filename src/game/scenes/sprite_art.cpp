@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/render/sprite_library.h"
 
 namespace scenes::art {
@@ -15,6 +17,55 @@ namespace {
 struct Rgba {
     float r, g, b, a;
 };
+
+platform::ImageHandle toImage(const std::vector<Rgba>& px, int w, int h) {
+    std::vector<std::uint8_t> bytes(px.size() * 4);
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        bytes[i * 4 + 0] = byte(px[i].r);
+        bytes[i * 4 + 1] = byte(px[i].g);
+        bytes[i * 4 + 2] = byte(px[i].b);
+        bytes[i * 4 + 3] = byte(px[i].a);
+    }
+    return platform::makeImage(w, h, std::move(bytes));
+}
+
+Rgba mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+platform::ImageHandle wheelImage(const std::vector<platform::Color>& sectors) {
+    constexpr int size = 512;
+    constexpr float centre = size / 2.0f, outer = centre - 2.0f, rim = outer * 0.9f, spoke = 2.5f;
+    const float pi = std::numbers::pi_v<float>;
+    const int n = static_cast<int>(sectors.size());
+    const float step = 2.0f * pi / static_cast<float>(n);
+    const Rgba white{1, 1, 1, 1}, gold{1.0f, 0.80f, 0.22f, 1}, deepGold{0.70f, 0.45f, 0.05f, 1};
+    std::vector<Rgba> px(static_cast<std::size_t>(size * size), Rgba{0, 0, 0, 0});
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre, dy = centre - (static_cast<float>(y) + 0.5f);
+            const float r = std::hypot(dx, dy);
+            if (r > outer + 1.0f) continue;
+            // Clockwise from the top: sector i is centred at 90 - i x (360 / n) degrees.
+            float turn = std::fmod(pi / 2 - std::atan2(dy, dx) + step / 2 + 4 * pi, 2 * pi);
+            const int i = std::min(n - 1, static_cast<int>(turn / step));
+            const platform::Color c = sectors[static_cast<std::size_t>(i)];
+            // Each sector lightens a little toward the rim.
+            Rgba colour = mix(Rgba{c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, 1}, Rgba{c.r, c.g, c.b, 1}, r / rim);
+            const float fromEdge = std::min(turn - static_cast<float>(i) * step, static_cast<float>(i + 1) * step - turn);
+            colour = mix(colour, white, std::clamp(spoke + 0.5f - r * std::sin(fromEdge), 0.0f, 1.0f) * 0.95f);
+            // The gold rim, with a darker inner and outer line.
+            const float inRim = std::clamp(r - rim + 0.5f, 0.0f, 1.0f);
+            const float band = (r - rim) / (outer - rim);
+            const Rgba rimColour = band < 0.18f || band > 0.86f ? deepGold : gold;
+            colour = mix(colour, rimColour, inRim);
+            colour.a = std::clamp(outer + 0.5f - r, 0.0f, 1.0f);
+            px[static_cast<std::size_t>(y * size + x)] = colour;
+        }
+    }
+    return toImage(px, size, size);
+}
 
 // A five-pointed star, tip up: its ten corners.
 struct Star {
@@ -77,14 +128,119 @@ platform::ImageHandle starsImage(int lit) {
         const bool on = i < lit;
         paintStar(px, w, h, 48.0f + 96.0f * static_cast<float>(i), 50.0f, 45.0f, on ? gold : off, on ? goldRim : offRim);
     }
-    std::vector<std::uint8_t> bytes(px.size() * 4);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        bytes[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(px[i].r * 255));
-        bytes[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(px[i].g * 255));
-        bytes[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(px[i].b * 255));
-        bytes[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(px[i].a * 255));
+    return toImage(px, w, h);
+}
+
+
+// ---- balls ----
+
+using platform::Color;
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
+}
+
+// A steady pseudo-random value 0..1 for a tile of the disco ball.
+float tileNoise(int a, int b) {
+    std::uint32_t h = static_cast<std::uint32_t>(a) * 374761393u + static_cast<std::uint32_t>(b) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>(h ^ (h >> 16)) / 4294967295.0f;
+}
+
+// The colour of the ball's surface at p (unit sphere: x right, y up, z toward
+// the viewer), before light; `shine` says how glossy that spot is.
+Color surface(const BallLook& look, glm::vec3 p, float& shine) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    const Color white{1, 1, 1, 1};
+    shine = 0.45f;
+    switch (look.pattern) {
+    case BallPattern::Band: {
+        const float across = p.y * std::cos(0.35f) + p.x * std::sin(0.35f);
+        if (std::abs(across) < 0.19f) return look.accent;
+        if (std::abs(across) < 0.25f) return look.third;
+        return look.base;
     }
-    return platform::makeImage(w, h, std::move(bytes));
+    case BallPattern::Seams: {
+        shine = 0.12f; // felt
+        for (float side : {-1.0f, 1.0f}) {
+            const float d = glm::length(glm::vec2(p.x - side * 1.25f, p.y)) - 0.95f;
+            if (std::abs(d) < 0.055f) return look.accent;
+        }
+        // A little fuzz.
+        return mix(look.base, look.third, 0.35f * tileNoise(static_cast<int>(p.x * 90), static_cast<int>(p.y * 90)));
+    }
+    case BallPattern::Wedges: {
+        const glm::vec3 pole = glm::normalize(glm::vec3(0.25f, 0.55f, 0.8f));
+        if (glm::dot(p, pole) > 0.93f) return white;
+        const glm::vec3 u = glm::normalize(glm::cross(pole, glm::vec3(0, 0, 1)));
+        const glm::vec3 v = glm::cross(pole, u);
+        const float angle = std::atan2(glm::dot(p, v), glm::dot(p, u)) + pi;
+        const int wedge = std::min(5, static_cast<int>(angle / (2 * pi) * 6));
+        const Color colours[6] = {look.base, white, look.accent, white, look.third, white};
+        return colours[wedge];
+    }
+    case BallPattern::Marble: {
+        shine = 0.8f;
+        // Three finger holes, two above and the thumb below.
+        struct Hole {
+            float x, y, r;
+        };
+        for (const Hole h : {Hole{0.10f, 0.45f, 0.09f}, Hole{0.36f, 0.40f, 0.09f}, Hole{0.26f, 0.12f, 0.10f}}) {
+            const float d = glm::length(glm::vec2(p.x - h.x, p.y - h.y));
+            if (d < h.r) return look.third;
+            if (d < h.r + 0.025f) return mix(look.base, look.accent, 0.6f);
+        }
+        const float swirl = std::sin(7.0f * p.x + 4.0f * std::sin(5.0f * p.y + 2.0f * p.z));
+        return swirl > 0.6f ? mix(look.base, look.accent, (swirl - 0.6f) * 2.5f) : look.base;
+    }
+    case BallPattern::Gilded: {
+        shine = 1.0f;
+        const float r = glm::length(glm::vec2(p.x, p.y));
+        if (std::abs(r - 0.8f) < 0.025f) return look.accent;
+        return mix(look.base, look.accent, 0.55f * r * r);
+    }
+    case BallPattern::Tiles: {
+        constexpr float tile = 0.2f;
+        const float lat = std::asin(std::clamp(p.y, -1.0f, 1.0f)) / tile;
+        const float lon = std::atan2(p.x, p.z) / tile;
+        const float fx = lon - std::floor(lon), fy = lat - std::floor(lat);
+        if (fx < 0.1f || fy < 0.1f) {
+            shine = 0.0f;
+            return mix(look.base, {0.1f, 0.1f, 0.14f, 1}, 0.7f); // the grout between the mirrors
+        }
+        const float n = tileNoise(static_cast<int>(std::floor(lon)) + 100, static_cast<int>(std::floor(lat)) + 100);
+        shine = n > 0.5f ? 1.0f : 0.3f;
+        if (n > 0.88f) return look.accent;
+        if (n > 0.78f) return look.third;
+        return mix({0.35f, 0.36f, 0.42f, 1}, look.base, 0.4f + 0.6f * n);
+    }
+    }
+    return look.base;
+}
+
+platform::ImageHandle ballImage(const BallLook& look) {
+    constexpr int w = 160, h = 160;
+    constexpr float radius = 78.0f, centre = 80.0f;
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.45f, 0.6f, 0.65f));
+    const glm::vec3 halfway = glm::normalize(light + glm::vec3(0, 0, 1));
+    std::vector<Rgba> px(static_cast<std::size_t>(w * h), Rgba{0, 0, 0, 0});
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - centre) / radius;
+            const float dy = (centre - static_cast<float>(y) - 0.5f) / radius;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float cover = std::clamp((1.0f - r) * radius + 0.5f, 0.0f, 1.0f);
+            if (cover <= 0.0f) continue;
+            const float k = r > 1.0f ? 1.0f / r : 1.0f;
+            const glm::vec3 p(dx * k, dy * k, std::sqrt(std::max(0.0f, 1.0f - (dx * dx + dy * dy) * k * k)));
+            float shine = 0;
+            const Color c = surface(look, p, shine);
+            const float lit = 0.38f + 0.72f * std::max(0.0f, glm::dot(p, light));
+            const float spec = shine * std::pow(std::max(0.0f, glm::dot(p, halfway)), 6.0f + 50.0f * shine);
+            px[static_cast<std::size_t>(y * w + x)] = {c.r * lit + spec, c.g * lit + spec, c.b * lit + spec, cover};
+        }
+    }
+    return toImage(px, w, h);
 }
 
 } // namespace
@@ -96,6 +252,16 @@ void defineLevelStars() {
     for (int lit = 0; lit <= 2; ++lit) {
         engine::sprites::define(levelStarsSprite(lit), platform::Sprite{starsImage(lit), {0, 0, 1, 1}, platform::SpriteShape::Solid});
     }
+}
+
+void defineBall(const std::string& name, const BallLook& look) {
+    if (engine::sprites::has(name)) return;
+    engine::sprites::define(name, platform::Sprite{ballImage(look), {0, 0, 1, 1}, platform::SpriteShape::Solid});
+}
+
+void defineSpinWheel(const std::vector<platform::Color>& sectors) {
+    if (engine::sprites::has(kSpinWheelSprite) || sectors.empty()) return;
+    engine::sprites::define(kSpinWheelSprite, platform::Sprite{wheelImage(sectors), {0, 0, 1, 1}, platform::SpriteShape::Solid});
 }
 
 } // namespace scenes::art

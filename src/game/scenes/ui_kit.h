@@ -6,13 +6,16 @@
 //
 // Layout is in canvas units of a 1080 x 1920 portrait screen, y up.
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/particle_effect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/flow/scroll_area.h"
 
 namespace scenes::kit {
 
@@ -43,6 +46,25 @@ engine::RectTransform& rect(engine::Engine& e, const std::string& name, engine::
                             glm::vec2 position, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
 /// An element filling its parent.
 engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+/// Like stretch, but over the whole window even where the canvas keeps its portrait shape inside a wider
+/// one: for backgrounds and the dimming behind panels (a direct child of the canvas).
+engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+
+/// A band across the whole width of the parent, along its top or its bottom, `height` tall, in the background colour.
+engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
+                            float height);
+
+/// A list that scrolls vertically on a screen between a header `top` units tall
+/// and a footer `bottom` units tall: the viewport (with the scroll area), an
+/// element filling it, and in that the list, stretched across and growing down
+/// from its top (its height is the list's to set).
+struct ScrollList {
+    LevelSelection::ScrollArea& scroll;
+    engine::GameObject& holder;
+    engine::RectTransform& list;
+};
+ScrollList scrollList(engine::Engine& e, engine::GameObject& screen, const std::string& viewportName,
+                      const std::string& holderName, const std::string& listName, float top, float bottom);
 
 /// A picture on an element; decorations let presses through.
 engine::Image& image(engine::RectTransform& rt, Color color, const std::string& sprite = "RoundedRect",
@@ -64,6 +86,12 @@ engine::Button& button(engine::Engine& e, const std::string& name, engine::GameO
                        glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
                        Color captionColor = kWhite);
 
+/// A button of the same look whose named object is the whole of it (shadow and
+/// all) and carries the Button, for a button shown and hidden by itself.
+engine::Button& wholeButton(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
+                            glm::vec2 position, glm::vec2 size, Color face, const std::string& caption,
+                            float fontSize, Color captionColor = kWhite);
+
 /// The same, with its click bound to a handler of a component.
 template <class T>
 engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
@@ -78,12 +106,36 @@ engine::Button& button(engine::Engine& e, const std::string& name, engine::GameO
 engine::GameObject& card(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
                          glm::vec2 position, glm::vec2 size, Color color = kPanel);
 
+/// A full-screen dim layer that takes every press, so nothing under a panel is touched.
+engine::GameObject& dimmed(engine::Engine& e, const char* name, engine::GameObject& parent);
+
+/// A light card that pops in when shown.
+engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObject& parent, glm::vec2 at,
+                            glm::vec2 size);
+
+/// The ribbon across the top of a card, carrying its title (named `titleName`).
+engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::GameObject& cardObject, float y,
+                          float width, Color color, const char* words);
+
+/// A one-shot burst of gold stars on an object, for rewards; `scale` makes it bigger and faster.
+engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale = 1.0f);
+
 /// A coin: a gold disc with a rim and a "$", `across` units wide.
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,
                              float across);
 
 /// A dark pill holding a coin and the balance; returns the balance label, named "coinTxt".
 engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position);
+
+/// A soft glow of the world behind a screen: a translucent dot `across` world units wide.
+struct Glow {
+    glm::vec2 at;
+    float across;
+    Color color;
+};
+/// The world behind a menu screen: an orthographic main camera showing the night
+/// background at one world unit per 100 canvas units, and soft glows on it.
+engine::GameObject& backdrop(engine::Engine& e, const std::string& cameraName, std::initializer_list<Glow> glows);
 
 /// Gives a button the press feedback of the effects (springs down while held).
 void pressFeedback(engine::GameObject& button);

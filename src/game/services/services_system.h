@@ -18,6 +18,7 @@
 #include "platform/net/endpoints.h"
 #include "platform/net/http_client.h"
 #include "platform/review/local_review_service.h"
+#include "platform/url/url_opener.h"
 
 namespace engine {
 class Engine;
@@ -30,6 +31,7 @@ public:
         std::unique_ptr<platform::ads::TestAdsService> ads;
         std::unique_ptr<platform::review::LocalReviewService> review;
         std::unique_ptr<platform::analytics::LocalAnalytics> analytics;
+        std::unique_ptr<platform::UrlOpener> urlOpener; ///< store pages of promoted games
         platform::net::Endpoints endpoints;
         std::filesystem::path dataDir; ///< the persistent data folder
         std::string appVersion;        ///< the application's version string
@@ -45,6 +47,7 @@ public:
     platform::ads::TestAdsService* ads() const { return parts_.ads.get(); }
     platform::review::LocalReviewService* review() const { return parts_.review.get(); }
     platform::analytics::LocalAnalytics* analytics() const { return parts_.analytics.get(); }
+    platform::UrlOpener* urlOpener() const { return parts_.urlOpener.get(); }
     const platform::net::Endpoints& endpoints() const { return parts_.endpoints; }
     const std::filesystem::path& dataDir() const { return parts_.dataDir; }
     const std::string& appVersion() const { return parts_.appVersion; }
@@ -59,7 +62,10 @@ public:
     std::optional<std::string> coverAt(glm::vec2 point) override;
 
 private:
+    void duckMusic(bool duck);
     void tick(float realDt);
     engine::Engine& engine_;
     Parts parts_;
+    bool ducked_ = false;
+    bool pressOnCover_ = false; ///< the held press began on the ad or prompt now covering the screen
 };

@@ -41,6 +41,9 @@ TestAdsSettings TestAdsSettings::fromEnvironment(bool windowed) {
     readSeconds(s.interstitialLength, "FS_ADS_INTERSTITIAL_SECONDS");
     readSeconds(s.rewardedLength, "FS_ADS_REWARDED_SECONDS");
     readSeconds(s.closeDelay, "FS_ADS_CLOSE_DELAY");
+    // A player in a window sees at most one interstitial a minute; headless runs keep every request.
+    s.interstitialGap = windowed ? 60.0 : 0.0;
+    readSeconds(s.interstitialGap, "FS_ADS_INTERSTITIAL_GAP");
     return s;
 }
 
@@ -76,10 +79,19 @@ std::string TestAdsService::resolve(const std::string& placementId) const {
     return placementId.empty() ? std::string(kDefaultPlacement) : placementId;
 }
 
+bool TestAdsService::pacedOut() const {
+    const double gap = settings_.interstitialGap;
+    if (gap <= 0) return false;
+    if (clock_ + 1e-9 < gap) return true; // none in the first gap of a session
+    return lastInterstitialAt_ >= 0 && clock_ - lastInterstitialAt_ + 1e-9 < gap;
+}
+
 bool TestAdsService::isReady(const std::string& placementId) const {
     if (!initialized_) return false;
-    auto it = placements_.find(resolve(placementId));
-    return it != placements_.end() && it->second.state == State::Ready && !showing_;
+    const std::string id = resolve(placementId);
+    auto it = placements_.find(id);
+    if (it == placements_.end() || it->second.state != State::Ready || showing_) return false;
+    return id != kDefaultPlacement || !pacedOut();
 }
 
 void TestAdsService::show(const std::string& placementId) {
@@ -90,11 +102,21 @@ void TestAdsService::show(const std::string& placementId) {
         return;
     }
     auto it = placements_.find(id);
-    if (!initialized_ || it == placements_.end() || it->second.state != State::Ready) {
+    bool declined = !initialized_ || it == placements_.end() || it->second.state != State::Ready;
+    if (!declined && id == kDefaultPlacement) {
+        if (pacedOut()) {
+            declined = true;
+        } else if (const int every = frequency_ ? frequency_() : 0; every > 1 && ++interstitialRequests_ % every != 0) {
+            log::debug("ads: interstitial request ", interstitialRequests_, " declined (one in every ", every, ")");
+            declined = true;
+        }
+    }
+    if (declined) {
         reports_.push_back({Report::Error, id});
         reports_.push_back({Report::Finish, id, ShowResult::Failed});
         return;
     }
+    if (id == kDefaultPlacement) lastInterstitialAt_ = clock_;
     it->second.state = State::Idle; // used up; the next ad loads once this one ends
     const bool rewarded = id == kRewardedPlacement;
     showing_ = Showing{id, rewarded, 0.0, rewarded ? settings_.rewardedLength : settings_.interstitialLength};
@@ -103,6 +125,7 @@ void TestAdsService::show(const std::string& placementId) {
 }
 
 void TestAdsService::update(double realSeconds) {
+    clock_ += realSeconds;
     if (initialized_) {
         for (auto& [id, p] : placements_) {
             if (showing_ && showing_->placement == id) continue;

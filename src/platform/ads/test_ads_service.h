@@ -12,8 +12,14 @@
 // ends by itself as finished. The ad runs on its own clock: update() is given
 // real frame time, whether or not the game beneath is paused.
 //
+// Interstitials are paced as a network paces them: none in the first
+// `interstitialGap` seconds of a session, then at most one per gap; and when the
+// game's remote frequency N is above 1, only every N-th show request gets one
+// (the others are declined as unable to show). Rewarded videos are never paced.
+//
 // Settings come from the environment (see TestAdsSettings); scripts and tests
 // switch the fill and close the ad directly.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +40,7 @@ struct TestAdsSettings {
     double interstitialLength = 5.0;  ///< FS_ADS_INTERSTITIAL_SECONDS
     double rewardedLength = 15.0;     ///< FS_ADS_REWARDED_SECONDS
     double closeDelay = 2.0;          ///< FS_ADS_CLOSE_DELAY: an interstitial's close control appears after this
+    double interstitialGap = 0.0;     ///< FS_ADS_INTERSTITIAL_GAP: seconds between interstitials (60 in a window)
 
     /// Defaults (fill on in a window, off headless) with the environment's overrides;
     /// values that do not parse are logged and ignored.
@@ -60,6 +67,8 @@ public:
     void closeAd();
     /// Turns availability on (every idle placement is ready at once) or off (none is).
     void setFill(bool fill);
+    /// Where the game's remote interstitial frequency is read at each interstitial request (0 or 1: every one).
+    void setFrequencySource(std::function<int()> source) { frequency_ = std::move(source); }
     bool fill() const { return settings_.fill; }
 
     void paint(DrawList& list) override;
@@ -91,6 +100,7 @@ private:
     };
 
     std::string resolve(const std::string& placementId) const;
+    bool pacedOut() const;
     bool canClose() const;
     void finishShowing(ShowResult result);
     void deliver();
@@ -104,6 +114,10 @@ private:
     std::vector<Report> reports_;
     std::vector<AdsListener*> listeners_;
     std::vector<std::string> shown_;
+    std::function<int()> frequency_;
+    double clock_ = 0;                     ///< real seconds since the service was made
+    double lastInterstitialAt_ = -1;       ///< when the last interstitial began, or -1
+    long long interstitialRequests_ = 0;   ///< counted for the remote frequency
     float screenWidth_ = 540, screenHeight_ = 960;
 };
 

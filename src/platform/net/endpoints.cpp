@@ -17,6 +17,7 @@ Endpoints Endpoints::defaults() {
     // The game's own file host; a deployment sets the real addresses through the environment.
     e.adSettings = "https://downloads.fortune-stride.example/ads/settings.json";
     e.houseAds = "https://downloads.fortune-stride.example/ads/house-ads.json";
+    e.houseAds2 = "https://downloads.fortune-stride.example/ads/house-ads-2.json";
     e.connectivity = "https://www.gstatic.com/generate_204";
     return e;
 }
@@ -25,6 +26,7 @@ Endpoints Endpoints::fromEnvironment() {
     Endpoints e = defaults();
     override(e.adSettings, "FS_AD_SETTINGS_URL");
     override(e.houseAds, "FS_HOUSE_ADS_URL");
+    override(e.houseAds2, "FS_HOUSE_ADS_URL_2");
     override(e.connectivity, "FS_CONNECTIVITY_URL");
     return e;
 }

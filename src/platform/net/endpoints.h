@@ -11,6 +11,8 @@ struct Endpoints {
     std::string adSettings;
     /// The house-ads list of promoted games (JSON). FS_HOUSE_ADS_URL.
     std::string houseAds;
+    /// The second house-ads list, read by screens set to it. FS_HOUSE_ADS_URL_2.
+    std::string houseAds2;
     /// Any reliably reachable page; its contents are ignored. FS_CONNECTIVITY_URL.
     std::string connectivity;
 

@@ -1,20 +1,24 @@
 #pragma once
-// HTTP GET, each request on a worker thread of its own. Results are handed to
-// the Download when the frame loop calls poll() once a frame; poll never
-// blocks, so a slow or dead server costs a frame nothing. Only http and https
-// are spoken (redirects too, up to five), TLS certificates are always
-// verified against the host name, and every request has connect and total
-// timeouts and a size cap.
+// HTTP GET through libcurl's multi interface, driven by one network thread of
+// the client's own (started with the first request); name lookups run on
+// libcurl's resolver threads. poll(), called once a frame, only hands over the
+// requests that ended and never blocks, so a slow, dead or hostile server
+// costs a frame nothing. Only http and https are spoken (redirects too, up to
+// five), TLS certificates and host names are always verified, and every
+// request has connect and total timeouts and a size cap.
 //
-// Bodies go into memory, into a file, or through the picture decoder. A file
-// download writes to a temporary file beside its destination and renames it
-// into place only when the body is complete, so a failed or aborted download
-// never leaves a partial file, and two downloads to one path never mix: the
-// one that completes last wins whole.
+// Bodies go into memory, into a file, or through the picture decoder (on the
+// network thread). A file download writes to a temporary file beside its
+// destination ("<name>.part-<process>-<n>") and renames it into place only
+// when the body is complete, so a failed or aborted download never leaves a
+// partial file, and two downloads to one path never mix: the one that
+// completes last wins whole. Pieces left by a process that was killed are
+// swept with removeStalePieces() at the next start.
 //
 // https trusts the system's certificate bundle, or the PEM file named by the
 // environment variable FS_CA_FILE; the bundle is read with the first https
 // request, not before.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,13 +28,22 @@
 
 namespace platform::net {
 
+/// The system's bundle of trusted authorities.
+inline constexpr const char* kSystemCaFile = "/etc/ssl/certs/ca-certificates.crt";
+/// Redirects followed before a request gives up.
+inline constexpr int kMaxRedirects = 5;
+
+/// Removes the temporary files that file downloads of processes no longer running left in `folder`;
+/// returns how many went.
+std::size_t removeStalePieces(const std::filesystem::path& folder);
+
 class HttpClient {
 public:
     HttpClient();
     /// Trusts only the authorities in `caFile` (PEM) for https, whatever FS_CA_FILE says.
     explicit HttpClient(const std::filesystem::path& caFile);
     /// Aborts whatever is still running (temporary files are removed); never waits for a server
-    /// or a name lookup.
+    /// or a name lookup, only for the network thread to finish its current pass (or picture).
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -43,7 +56,7 @@ public:
     /// Starts a GET of a PNG or JPEG picture, decoded off the main thread into RGBA pixels.
     std::shared_ptr<Download> getImage(const std::string& url, const TransferLimits& limits = TransferLimits::image());
 
-    /// Moves every request along and finishes those that ended. Call once a frame; never blocks.
+    /// Finishes the requests that ended. Call once a frame; never blocks.
     void poll();
     /// Ends a request now with the error "aborted" (a file download leaves no file behind).
     void abort(const std::shared_ptr<Download>& download);

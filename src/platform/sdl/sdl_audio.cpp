@@ -60,7 +60,7 @@ bool SdlAudio::open() {
     pending_.clear();
     pending_.shrink_to_fit();
     if (musicWanted_) playMusic(musicClip_, musicVolume_);
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
     return true;
 }
 
@@ -71,7 +71,7 @@ void SdlAudio::load(const AudioClip& clip) {
     if (slot) {
         // Effects on the old samples stop; music on them goes on with the new ones.
         mixer_.stopEffectsOf(slot);
-        if (mixer_.music() == slot) mixer_.playMusic(pcm, musicVolume_);
+        if (mixer_.music() == slot) mixer_.playMusic(pcm, musicVolume_ * musicDuck_);
     }
     slot = std::move(pcm);
 }
@@ -94,12 +94,12 @@ VoiceId SdlAudio::play(const std::string& clip, float volume, bool loop) {
         log::debug("audio: no clip named \"", clip, "\"");
         return 0;
     }
-    return mixer_.play(it->second, volume, loop); // 0 when every channel is busy
+    return mixer_.play(it->second, volume * effectsGain_, loop); // 0 when every channel is busy
 }
 
 void SdlAudio::stop(VoiceId voice) { mixer_.stop(voice); }
 
-void SdlAudio::setVolume(VoiceId voice, float volume) { mixer_.setVolume(voice, volume); }
+void SdlAudio::setVolume(VoiceId voice, float volume) { mixer_.setVolume(voice, volume * effectsGain_); }
 
 bool SdlAudio::isPlaying(VoiceId voice) const { return mixer_.isPlaying(voice); }
 
@@ -113,7 +113,7 @@ void SdlAudio::playMusic(const std::string& clip, float volume) {
         log::debug("audio: no music clip named \"", clip, "\"");
         return;
     }
-    mixer_.playMusic(it->second, volume);
+    mixer_.playMusic(it->second, volume * musicDuck_);
 }
 
 void SdlAudio::stopMusic() {
@@ -123,7 +123,17 @@ void SdlAudio::stopMusic() {
 
 void SdlAudio::setMusicVolume(float volume) {
     musicVolume_ = volume;
-    mixer_.setMusicVolume(volume);
+    mixer_.setMusicVolume(volume * musicDuck_);
+}
+
+void SdlAudio::setMusicDuck(float gain) {
+    musicDuck_ = gain;
+    mixer_.setMusicVolume(musicVolume_ * musicDuck_);
+}
+
+void SdlAudio::setPaused(bool paused) {
+    paused_ = paused;
+    if (open_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 bool SdlAudio::musicPlaying() const { return open_ ? mixer_.musicPlaying() : musicWanted_; }

@@ -36,6 +36,9 @@ public:
     void stopMusic() override;
     void setMusicVolume(float volume) override;
     bool musicPlaying() const override;
+    void setPaused(bool paused) override;
+    void setMusicDuck(float gain) override;
+    void setEffectsVolume(float gain) override { effectsGain_ = gain; }
 
 private:
     static void fill(void* self, std::uint8_t* stream, int bytes);
@@ -50,7 +53,10 @@ private:
     AudioMixer mixer_;
     std::string musicClip_;
     float musicVolume_ = 1.0f;
+    float musicDuck_ = 1.0f;
+    float effectsGain_ = 1.0f;
     bool musicWanted_ = false;
+    bool paused_ = false;
 };
 
 } // namespace platform::sdl

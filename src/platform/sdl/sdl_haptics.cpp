@@ -39,14 +39,13 @@ SdlHaptics::~SdlHaptics() {
 
 void SdlHaptics::openController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
+    // Every controller stays open, so its buttons and stick reach the game; only some can rumble.
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
-    if (!SDL_GameControllerHasRumble(c)) {
-        SDL_GameControllerClose(c);
-        return;
-    }
     controllers_.push_back(c);
-    log::debug("haptics: rumble on ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "a controller");
+    const char* name = SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "a controller";
+    if (SDL_GameControllerHasRumble(c)) log::debug("haptics: rumble on ", name);
+    else log::debug("haptics: ", name, " cannot rumble; its buttons still play");
 }
 
 void SdlHaptics::handleEvent(const SDL_Event& e) {
@@ -65,17 +64,21 @@ void SdlHaptics::handleEvent(const SDL_Event& e) {
     }
 }
 
-std::size_t SdlHaptics::rumbleControllers() const { return controllers_.size(); }
+std::size_t SdlHaptics::rumbleControllers() const {
+    return static_cast<std::size_t>(std::count_if(controllers_.begin(), controllers_.end(),
+                                                  [](SDL_GameController* c) { return SDL_GameControllerHasRumble(c); }));
+}
 
 void SdlHaptics::play(const HapticRequest& request) {
     if (!request.gamepadRumble) return;
-    if (controllers_.empty()) {
+    if (rumbleControllers() == 0) {
         log::debug("haptics: kind ", static_cast<int>(request.kind), " not played (no controller that can rumble)");
         return;
     }
     const RumblePulse p = pulseFor(request.kind);
     const auto strength = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
     for (SDL_GameController* c : controllers_) {
+        if (!SDL_GameControllerHasRumble(c)) continue;
         if (request.controllerId >= 0 && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != request.controllerId) continue;
         SDL_GameControllerRumble(c, strength(p.low), strength(p.high), p.milliseconds);
     }

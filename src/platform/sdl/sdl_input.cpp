@@ -13,7 +13,32 @@ std::string keyName(SDL_Keycode key) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
+const char* padButtonName(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "pad_a";
+    case SDL_CONTROLLER_BUTTON_B: return "pad_b";
+    case SDL_CONTROLLER_BUTTON_START: return "pad_start";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad_left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad_right";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad_up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad_down";
+    default: return nullptr;
+    }
+}
+
 } // namespace
+
+void SdlInput::stick(InputFrame& frame, float x) {
+    // Half way out presses; back within a third lets go, so a resting stick does not flicker.
+    int side = stickSide_;
+    if (x <= -0.5f) side = -1;
+    else if (x >= 0.5f) side = 1;
+    else if (x > -0.33f && x < 0.33f) side = 0;
+    if (side == stickSide_) return;
+    if (stickSide_ != 0) frame.keysReleased.push_back(stickSide_ < 0 ? "pad_left" : "pad_right");
+    if (side != 0) frame.keysPressed.push_back(side < 0 ? "pad_left" : "pad_right");
+    stickSide_ = side;
+}
 
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {}
 
@@ -87,10 +112,24 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& frame) {
         if (!e.key.repeat) frame.keysPressed.push_back(keyName(e.key.keysym.sym));
         break;
     case SDL_KEYUP: frame.keysReleased.push_back(keyName(e.key.keysym.sym)); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (const char* name = padButtonName(e.cbutton.button)) {
+            (e.type == SDL_CONTROLLERBUTTONDOWN ? frame.keysPressed : frame.keysReleased).push_back(name);
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick(frame, static_cast<float>(e.caxis.value) / 32767.0f);
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
         // A pointer held when the window loses focus would otherwise stay down for good.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release(frame);
+        // Losing focus or being minimised means the player left; either return brings them back.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            frame.focus = false;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            frame.focus = true;
         break;
     default:
         if (onOtherEvent) onOtherEvent(e);

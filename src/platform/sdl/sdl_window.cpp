@@ -38,6 +38,15 @@ void requestContext(bool gles, int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
+// A remembered place counts only while some display still shows the window's top left corner.
+bool onSomeDisplay(int x, int y) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -57,6 +66,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.x && options.y && onSomeDisplay(*options.x, *options.y)) {
+        x = *options.x;
+        y = *options.y;
+    }
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
 
     // Preferred first: ES 3.0 with multisampling, then without, then desktop GL.
@@ -64,7 +78,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     const Attempt attempts[] = {{true, options.samples}, {true, 0}, {false, options.samples}, {false, 0}};
     for (const Attempt& a : attempts) {
         requestContext(a.gles, a.samples);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        w->window_ = SDL_CreateWindow(options.title.c_str(), x, y,
                                       options.width, options.height, flags);
         if (!w->window_) {
             error = SDL_GetError();
@@ -84,6 +98,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    SDL_GetWindowPosition(w->window_, &w->windowedX_, &w->windowedY_);
+    SDL_GetWindowSize(w->window_, &w->windowedWidth_, &w->windowedHeight_);
+    if (options.fullscreen) w->setFullscreen(true);
     w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     log::debug("window: ", w->width(), "x", w->height(), " (", w->pixelWidth(), "x", w->pixelHeight(), " pixels), ",
@@ -127,5 +144,35 @@ float Window::pixelDensity() const {
 }
 
 void Window::present() { SDL_GL_SwapWindow(window_); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) { // remember the window to come back to
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warn("window: cannot ", on ? "fill the screen" : "leave full screen", " (", SDL_GetError(), ")");
+        return;
+    }
+    log::debug("window: ", on ? "full screen" : "windowed");
+}
+
+WindowPlacement Window::placement() const {
+    WindowPlacement p;
+    p.fullscreen = fullscreen();
+    if (p.fullscreen) {
+        p.x = windowedX_;
+        p.y = windowedY_;
+        p.width = windowedWidth_;
+        p.height = windowedHeight_;
+    } else {
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        SDL_GetWindowSize(window_, &p.width, &p.height);
+    }
+    return p;
+}
 
 } // namespace platform::sdl

@@ -15,6 +15,15 @@ struct WindowOptions {
     std::string title = "Fortune Stride";
     bool vsync = true;
     int samples = 0; ///< multisampling (costs start-up time and memory under software GL); 0 is off
+    std::optional<int> x, y; ///< where to open (centred when unset or off every display)
+    bool fullscreen = false;
+};
+
+/// Where the window is and how big, as the player left it.
+struct WindowPlacement {
+    int x = 0, y = 0;
+    int width = 540, height = 960; ///< the windowed size, also while fullscreen
+    bool fullscreen = false;
 };
 
 /// Parses "WxH" (e.g. "720x1280"); nothing when malformed or out of 64..8192.
@@ -45,12 +54,19 @@ public:
     bool isGles() const { return gles_; }
     SDL_Window* handle() const { return window_; }
 
+    /// Fills the screen (the desktop's resolution) or goes back to the window it was.
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    /// The place and windowed size to open at next time.
+    WindowPlacement placement() const;
+
 private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
     bool gles_ = true;
+    int windowedWidth_ = 0, windowedHeight_ = 0, windowedX_ = 0, windowedY_ = 0;
 };
 
 } // namespace platform::sdl

@@ -1,6 +1,7 @@
 #include "platform/store/sqlite_preferences.h"
 
 #include "platform/log.h"
+#include "platform/store/sqlite_file.h"
 #include "platform/store/profile_schema.h"
 
 #include <sqlite3.h>
@@ -11,55 +12,6 @@
 namespace platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Companion files SQLite keeps next to a database; they travel with it when it is moved.
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-bool isDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-struct OpenFailure {
-    bool damaged = false; ///< the file is broken or not ours: move it aside and start over
-    std::string message;
-};
-
-std::string stamp(const WallClock& clock) {
-    const LocalDateTime t = clock.localNow();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
-}
-
-bool anyExists(const fs::path& base) {
-    std::error_code ec;
-    if (fs::exists(base, ec)) return true;
-    for (const char* suffix : kCompanions) {
-        if (fs::exists(base.string() + suffix, ec)) return true;
-    }
-    return false;
-}
-
-// Moves the damaged database (and its companions) to a name no earlier copy has.
-fs::path moveAside(const fs::path& path, const WallClock& clock) {
-    const std::string base = path.string() + ".corrupt-" + stamp(clock);
-    fs::path target = base;
-    for (int n = 2; anyExists(target); ++n) target = base + "-" + std::to_string(n);
-
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) throw StoreError("Cannot move the damaged profile " + path.string() + " aside: " + ec.message());
-    for (const char* suffix : kCompanions) {
-        const fs::path companion = path.string() + suffix;
-        if (fs::exists(companion, ec)) fs::rename(companion, target.string() + suffix, ec);
-    }
-    return target;
-}
-
-} // namespace
 
 namespace detail {
 
@@ -129,14 +81,11 @@ void loadRow(sqlite3_stmt* row, std::map<std::string, PrefValue, std::less<>>& c
 std::optional<OpenFailure> openDatabase(const fs::path& path, detail::ProfileDatabase& db,
                                         std::map<std::string, PrefValue, std::less<>>& cache) {
     const auto fail = [&](int rc, const std::string& what) {
-        return OpenFailure{isDamage(rc), what + ": " + db.error()};
+        return OpenFailure{isDamageCode(rc), what + ": " + db.error()};
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot open it");
-    sqlite3_extended_result_codes(db.handle, 1);
-    if (sqlite3_db_readonly(db.handle, "main") == 1) return OpenFailure{false, "it is read-only"};
+    if (auto failure = openReadWrite(path, &db.handle)) return failure;
+    int rc = SQLITE_OK;
 
     if ((rc = db.run(profile_sql::kBusyTimeout)) != SQLITE_OK) return fail(rc, "cannot set it up");
 
@@ -185,7 +134,11 @@ SqlitePreferences::SqlitePreferences(const fs::path& path, const WallClock* cloc
         db_ = std::make_unique<detail::ProfileDatabase>();
         cache_.clear();
         const SystemClock systemClock;
-        movedAside_ = moveAside(path_, clock ? *clock : systemClock);
+        try {
+            movedAside_ = moveDamagedAside(path_, clock ? *clock : systemClock);
+        } catch (const fs::filesystem_error& e) {
+            throw StoreError("Cannot move the damaged profile " + path_.string() + " aside: " + e.code().message());
+        }
         log::warn("Profile ", path_.string(), " is damaged (", failure->message, "); moved it to ",
                   movedAside_->string(), " and started a fresh profile");
         failure = openDatabase(path_, *db_, cache_);

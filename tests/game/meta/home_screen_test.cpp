@@ -24,7 +24,7 @@ protected:
         PreferenceStore::install(store.get());
         engine::UiSystem::of(game.engine());
         game->registerScene("HomeScreen", scenes::buildHomeScreen);
-        for (const char* name : {"LevelSelection", "pp", "RewardedVideo"}) {
+        for (const char* name : {"LevelSelection", "pp", "RewardedVideo", "Spin", "DailyReward"}) {
             game->registerScene(name, [](engine::Engine& e) { e.create("StandIn"); });
         }
         loadFirstScene();
@@ -38,16 +38,6 @@ protected:
         PlayerData::OnCoinsChange.clear();
     }
 
-    void click(const std::string& name) {
-        engine::GameObject* o = game->findActive(name);
-        ASSERT_NE(o, nullptr) << name;
-        const glm::vec2 at = o->get<engine::RectTransform>()->screenRect().center();
-        game->input().setPointer(true, at);
-        game.frames(1);
-        game->input().setPointer(false, at);
-        game.frames(1);
-    }
-
     std::unique_ptr<platform::SqlitePreferences> store;
 };
 
@@ -58,8 +48,8 @@ TEST_F(HomeScreenTest, EveryMenuButtonButTheVideoCoinsAndPrivacyOnesAsksForAnInt
         const char* scene; // where the game is afterwards: screens not in this build leave it home
     };
     const Case cases[] = {
-        {"PlaySpinButtonClick", true, "HomeScreen"},   {"PlaySkinsButtonClick", true, "HomeScreen"},
-        {"OpenDailyReward", true, "HomeScreen"},       {"OpenRewardedVideo", false, "RewardedVideo"},
+        {"PlaySpinButtonClick", true, "Spin"},         {"PlaySkinsButtonClick", true, "HomeScreen"},
+        {"OpenDailyReward", true, "DailyReward"},      {"OpenRewardedVideo", false, "RewardedVideo"},
         {"PpButton", false, "pp"},
     };
     for (const Case& c : cases) {

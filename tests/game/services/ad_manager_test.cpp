@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/audio_source.h"
+#include "platform/audio_service.h"
 #include "game/services/audio_volume_handler.h"
 #include "services_fixture.h"
 
@@ -246,6 +247,49 @@ TEST_F(ServicesTest, ReviewRequestsGoToTheStoreWhichDecidesOnThePrompt) {
     EXPECT_FALSE(game->suspended());
     EXPECT_EQ(services->review()->promptsShown(), 1);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ServicesTest, TheMusicStepsBackUnderAnAdAndComesBackAfter) {
+    auto* audio = new platform::SilentAudio();
+    game->addSystem<engine::AudioSystem>(std::unique_ptr<platform::AudioService>(audio));
+    loadFirstScene();
+    game.run(1);
+    EXPECT_FLOAT_EQ(audio->musicDuck(), 1.0f);
+    manager().ShowRewardedVideoAd();
+    game.frames(2);
+    ASSERT_TRUE(ads().isShowing());
+    EXPECT_LT(audio->musicDuck(), 0.5f);
+    ads().closeAd();
+    game.frames(2);
+    EXPECT_FLOAT_EQ(audio->musicDuck(), 1.0f);
+}
+
+// A finger still down from the run when the prompt opens must not rate the game as it lifts.
+TEST_F(ServicesTest, TheReviewPromptAnswersOnlyPressesBegunOnIt) {
+    installServices(true);
+    loadFirstScene();
+    game.frames(2);
+    auto& in = game->input();
+    const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+    const platform::Rect star = platform::review::LocalReviewService::starRect(3, w, h);
+    const glm::vec2 onStar{star.x + star.width / 2, h - (star.y + star.height / 2)}; // engine y is up
+
+    in.setPointer(true, onStar); // held through the finish
+    game.frames(2);
+    manager().RequestForReview();
+    game.frames(2);
+    ASSERT_TRUE(services->review()->isShowing());
+    in.setPointer(false, onStar);
+    game.frames(2);
+    EXPECT_TRUE(services->review()->isShowing());
+    EXPECT_EQ(services->review()->lastRating(), 0);
+
+    in.setPointer(true, onStar); // a press of its own rates
+    game.frames(1);
+    in.setPointer(false, onStar);
+    game.frames(2);
+    EXPECT_FALSE(services->review()->isShowing());
+    EXPECT_EQ(services->review()->lastRating(), 3);
 }
 
 } // namespace

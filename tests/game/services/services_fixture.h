@@ -1,6 +1,6 @@
 #pragma once
 // A headless engine with the real services: a real HTTP server on 127.0.0.1
-// for the settings file and the connectivity probe, the test-ads service on
+// for the settings file, the house-ads lists and the connectivity probe, the test-ads service on
 // short timings, the review stand-in and local analytics in a temp folder.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "game/scenes/scenes.h"
 #include "game/services/ad_manager.h"
 #include "game/services/analytics_sign_in_handler.h"
+#include "engine/ui/rect_transform.h"
 #include "game/services/services_system.h"
 #include "support/http_test_server.h"
 #include "platform/log.h"
@@ -56,6 +57,9 @@ protected:
         // A closed port stands for an unreachable network.
         parts.endpoints.adSettings = unreachable ? "http://127.0.0.1:1/settings.json" : server.url("/settings.json");
         parts.endpoints.connectivity = unreachable ? "http://127.0.0.1:1/ping" : server.url("/ping");
+        parts.endpoints.houseAds = unreachable ? "http://127.0.0.1:1/house-ads.json" : server.url("/house-ads.json");
+        parts.endpoints.houseAds2 = unreachable ? "http://127.0.0.1:1/house-ads-2.json" : server.url("/house-ads-2.json");
+        parts.urlOpener = std::make_unique<platform::RecordingUrlOpener>();
         parts.dataDir = dataDir();
         parts.appVersion = appVersion;
         services = &game->addSystem<ServicesSystem>(game.engine(), std::move(parts));
@@ -83,6 +87,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
+    }
+
+    /// Presses at the centre of the active interface object of that name and releases in the next frame.
+    void click(const std::string& name) {
+        engine::GameObject* o = game->findActive(name);
+        ASSERT_NE(o, nullptr) << name;
+        const glm::vec2 at = o->get<engine::RectTransform>()->screenRect().center();
+        game->input().setPointer(true, at);
+        game.frames(1);
+        game->input().setPointer(false, at);
+        game.frames(1);
     }
 
     testing_support::TempDir folder;

@@ -215,6 +215,49 @@ TEST_F(TestAdsServiceTest, TheAdOnScreenIsDrawnWithItsCountdown) {
     EXPECT_TRUE(countdown);
 }
 
+// Interstitials are paced by the gap and the remote frequency; rewarded videos never are.
+TEST(TestAdsPacingTest, InterstitialsKeepTheGapAndTheFrequencyRewardedVideosDoNot) {
+    struct Case {
+        const char* what;
+        double gap;
+        int frequency;
+        std::vector<double> requestsAt; ///< session seconds of each interstitial request
+        std::vector<bool> shows;
+    };
+    const Case cases[] = {
+        {"no pacing: every request", 0, 0, {1, 10, 20}, {true, true, true}},
+        {"none in the first gap, then one per gap", 30, 0, {5, 31, 45, 62}, {false, true, false, true}},
+        {"frequency 3: every third request", 0, 3, {1, 10, 20, 30, 40, 50}, {false, false, true, false, false, true}},
+        {"frequency 1 is every request", 0, 1, {1, 10}, {true, true}},
+        {"gap and frequency together", 20, 2, {21, 30, 45, 70, 80}, {false, true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestAdsSettings s = quickSettings();
+        s.interstitialGap = c.gap;
+        TestAdsService ads(s);
+        Recorder listener;
+        ads.addListener(&listener);
+        const int frequency = c.frequency;
+        ads.setFrequencySource([frequency] { return frequency; });
+        ads.initialize("1234567", false);
+        double now = 0;
+        for (std::size_t i = 0; i < c.requestsAt.size(); ++i) {
+            run(ads, c.requestsAt[i] - now);
+            now = c.requestsAt[i];
+            // The facade asks for readiness first and shows only when the service says ready.
+            const std::size_t before = ads.shown().size();
+            if (ads.isReady()) ads.show();
+            EXPECT_EQ(ads.shown().size() > before, c.shows[i]) << "request " << i;
+            if (ads.isShowing()) ads.closeAd();
+            run(ads, 0.6);
+            now += 0.6;
+        }
+        // Rewarded videos are served whatever the pacing.
+        EXPECT_TRUE(ads.isReady("rewardedVideo"));
+    }
+}
+
 TEST(TestAdsSettingsTest, FillDefaultsByWindowAndFollowsTheEnvironment) {
     ::unsetenv("FS_ADS_FILL");
     ::unsetenv("FS_ADS_LOAD_DELAY");
@@ -230,6 +273,13 @@ TEST(TestAdsSettingsTest, FillDefaultsByWindowAndFollowsTheEnvironment) {
     EXPECT_DOUBLE_EQ(TestAdsSettings::fromEnvironment(false).loadDelay, TestAdsSettings{}.loadDelay);
     ::unsetenv("FS_ADS_FILL");
     ::unsetenv("FS_ADS_LOAD_DELAY");
+    // The interstitial gap: a minute in a window, none headless, or the environment's.
+    ::unsetenv("FS_ADS_INTERSTITIAL_GAP");
+    EXPECT_DOUBLE_EQ(TestAdsSettings::fromEnvironment(true).interstitialGap, 60);
+    EXPECT_DOUBLE_EQ(TestAdsSettings::fromEnvironment(false).interstitialGap, 0);
+    ::setenv("FS_ADS_INTERSTITIAL_GAP", "15", 1);
+    EXPECT_DOUBLE_EQ(TestAdsSettings::fromEnvironment(true).interstitialGap, 15);
+    ::unsetenv("FS_ADS_INTERSTITIAL_GAP");
 }
 
 } // namespace

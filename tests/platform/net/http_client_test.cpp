@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/http_test_server.h"
+#include "support/test_engine.h"
 #include "run_until_done.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +117,9 @@ const std::vector<BadReply>& badReplies() {
         {"nobody listening", [](auto&) { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/x"; },
          "onnect"},
         {"other protocol", [](auto&) { return std::string("file:///etc/hostname"); }, "rotocol"},
+        {"header smuggled into the address", [](auto& s) { return s.url("/x") + "\r\nX-Smuggled: 1"; }, "address"},
+        {"user name in the address",
+         [](auto& s) { return "http://player:secret@127.0.0.1:" + std::to_string(s.port()) + "/x"; }, "user name"},
         {"no address", [](auto&) { return std::string(); }, "no address"},
     };
     return cases;
@@ -196,6 +200,19 @@ TEST_F(HttpClientTest, OverlappingDownloadsToOnePathNeverMix) {
     ASSERT_EQ(stored.size(), size);
     EXPECT_TRUE(stored == std::string(size, 'a') || stored == std::string(size, 'b'));
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"Data.Brastle"});
+}
+
+TEST_F(HttpClientTest, PiecesLeftByEndedProcessesAreSwept) {
+    const std::string ended = std::to_string(testing_support::endedProcessId());
+    const std::string running = std::to_string(::getpid());
+    const std::vector<std::string> names = {"Data.Brastle", "Data.Brastle.part-" + ended + "-0", "pic.png.part-" + ended + "-12",
+                                            "Data.Brastle.part-" + running + "-3", "notes.part-one.txt"};
+    for (const auto& name : names) {
+        std::ofstream(dir / name) << "x";
+    }
+    EXPECT_EQ(platform::net::removeStalePieces(dir), 2u);
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"Data.Brastle", "Data.Brastle.part-" + running + "-3",
+                                                      "notes.part-one.txt"}));
 }
 
 // A 3x2 PNG with distinct pixels, encoded by SDL2_image.

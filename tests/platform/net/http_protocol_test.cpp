@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -28,11 +29,13 @@ using platform::net::TransferLimits;
 using test::runUntilDone;
 
 // Answers every connection with the same bytes, whatever was asked, then closes it, or keeps it
-// open until the server is destroyed. For replies that a real server library would never send.
+// open until the server is destroyed, or sends `flood` again and again until the client goes away.
+// For replies that a real server library would never send.
 class RawReplyServer {
 public:
-    RawReplyServer(std::string reply, bool holdOpen, const char* address = "127.0.0.1")
+    RawReplyServer(std::string reply, bool holdOpen, const char* address = "127.0.0.1", std::string flood = {})
         : reply_(std::move(reply)), holdOpen_(holdOpen) {
+        while (!flood.empty() && flood_.size() < 16 * 1024) flood_ += flood;
         const bool v6 = std::string_view(address).find(':') != std::string_view::npos;
         listener_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_storage storage{};
@@ -84,7 +87,10 @@ private:
                 request.append(buffer, static_cast<std::size_t>(n));
             }
             ::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            if (holdOpen_) {
+            if (!flood_.empty()) {
+                flood(fd);
+                ::close(fd);
+            } else if (holdOpen_) {
                 open_.push_back(fd);
             } else {
                 ::shutdown(fd, SHUT_WR);
@@ -93,7 +99,17 @@ private:
         }
     }
 
+    void flood(int fd) {
+        while (!stop_) {
+            pollfd w{fd, POLLOUT, 0};
+            if (::poll(&w, 1, 10) <= 0) continue;
+            const ssize_t n = ::send(fd, flood_.data(), flood_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return; // the client hung up
+        }
+    }
+
     std::string reply_;
+    std::string flood_;
     bool holdOpen_;
     int listener_ = -1;
     int port_ = 0;
@@ -122,11 +138,11 @@ const std::vector<RawCase>& rawCases() {
         {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", "hello", true},
         {"interim response first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok", true},
         {"IPv6", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nv6", "v6", true, false, "::1"},
-        {"garbage status line", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "malformed status line"},
-        {"status without a version", "200 OK\r\nContent-Length: 2\r\n\r\nok", "malformed status line"},
-        {"malformed header", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n", "malformed header line"},
+        {"garbage status line", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "not an HTTP response"},
+        {"status without a version", "200 OK\r\nContent-Length: 2\r\n\r\nok", "not an HTTP response"},
+        {"malformed header", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n", "not an HTTP response"},
         {"chunked body cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly part", "before the body was complete"},
-        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n", "bad chunk size"},
+        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n", "chunked"},
         {"conflicting lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc", "invalid Content-Length"},
         {"compressed body", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b\x08",
          "unsupported content encoding"},
@@ -160,6 +176,61 @@ TEST(HttpProtocol, RepliesAreReadByTheirFraming) {
             EXPECT_NE(d->error().find(c.expect), std::string::npos) << d->error();
             EXPECT_TRUE(d->text().empty());
         }
+    }
+}
+
+// Replies that never end, each at full speed. Every one must end as an error within the request's
+// limits, however fast the bytes keep coming, and must never hold up a client that is going away.
+struct FloodCase {
+    const char* name;
+    std::string head;  ///< sent once
+    std::string flood; ///< then sent again and again
+    std::size_t cap;
+    const char* expect; ///< a part of the error
+};
+
+const std::vector<FloodCase>& floodCases() {
+    static const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    static const std::vector<FloodCase> cases = {
+        {"endless interim heads", "", "HTTP/1.1 100 Continue\r\n\r\n", 1024, "header"},
+        {"endless header lines", "HTTP/1.1 200 OK\r\n", "X-Pad: 0123456789\r\n", 1024, "header"},
+        {"endless trailer lines", chunked + "2\r\nok\r\n0\r\n", "X-Pad: 0123456789\r\n", 1024, "timed out"},
+        {"body that never ends", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n", "0123456789abcdef", 1024,
+         "larger than 1024 bytes"},
+        {"chunks that never end", chunked, "10\r\n0123456789abcdef\r\n", 1024, "larger than 1024 bytes"},
+        {"body that never ends, under a roomy cap", "HTTP/1.1 200 OK\r\n\r\n", "0123456789abcdef", 1u << 30,
+         "timed out"},
+    };
+    return cases;
+}
+
+TEST(HttpProtocol, FloodsEndAsErrorsWithinTheirLimits) {
+    for (const auto& c : floodCases()) {
+        SCOPED_TRACE(c.name);
+        RawReplyServer server(c.head, false, "127.0.0.1", c.flood);
+        HttpClient client;
+        auto d = client.get(server.url("/x"), TransferLimits{2000ms, 300ms, c.cap});
+        runUntilDone(client, d);
+        EXPECT_FALSE(d->succeeded());
+        EXPECT_NE(d->error().find(c.expect), std::string::npos) << d->error();
+        EXPECT_TRUE(d->text().empty());
+    }
+}
+
+TEST(HttpProtocol, QuittingDuringAFloodIsQuick) {
+    for (const auto& c : floodCases()) {
+        SCOPED_TRACE(c.name);
+        RawReplyServer server(c.head, false, "127.0.0.1", c.flood);
+        auto client = std::make_unique<HttpClient>();
+        auto d = client->get(server.url("/x"), TransferLimits{2000ms, 60'000ms, 1u << 30});
+        for (int frame = 0; frame < 20; ++frame) {
+            client->poll();
+            std::this_thread::sleep_for(2ms);
+        }
+        const auto quit = std::chrono::steady_clock::now();
+        client.reset();
+        // Generous on purpose: a client that waits on its transfer waits for the whole minute.
+        EXPECT_LT(std::chrono::steady_clock::now() - quit, 1s);
     }
 }
 

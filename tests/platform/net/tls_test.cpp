@@ -3,12 +3,18 @@
 // says what was wrong. The authority is our own, made fresh for each run.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +24,6 @@
 
 #include "platform/net/http_client.h"
 #include "run_until_done.h"
-#include "platform/net/tls_trust.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -104,6 +109,71 @@ private:
     int port_ = 0;
 };
 
+// Answers every https request with the same bytes, then closes the connection with the TLS
+// close_notify that marks a complete stream, or cuts it without one, as an attacker (or a dropped
+// line) can.
+class RawTlsServer {
+public:
+    RawTlsServer(const fs::path& cert, const fs::path& key, std::string reply, bool closeNotify)
+        : reply_(std::move(reply)), closeNotify_(closeNotify) {
+        ctx_ = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_file(ctx_, cert.c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(ctx_, key.c_str(), SSL_FILETYPE_PEM);
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, 8) != 0) return;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawTlsServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        ::close(listener_);
+        SSL_CTX_free(ctx_);
+    }
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            const timeval wait{2, 0}; // a broken client never keeps the server
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            SSL* ssl = SSL_new(ctx_);
+            SSL_set_fd(ssl, fd);
+            if (SSL_accept(ssl) == 1) {
+                std::string request;
+                char buffer[1024];
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    const int n = SSL_read(ssl, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    request.append(buffer, static_cast<std::size_t>(n));
+                }
+                SSL_write(ssl, reply_.data(), static_cast<int>(reply_.size()));
+                if (closeNotify_) SSL_shutdown(ssl);
+            }
+            SSL_free(ssl);
+            ::close(fd);
+        }
+    }
+
+    std::string reply_;
+    bool closeNotify_;
+    SSL_CTX* ctx_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 std::shared_ptr<platform::net::Download> fetch(platform::net::HttpClient& client, const std::string& url) {
     auto d = client.get(url);
     test::runUntilDone(client, d);
@@ -174,6 +244,41 @@ TEST_F(HttpClientTls, BadCertificatesAreRefusedWithTheReason) {
         EXPECT_FALSE(d->succeeded());
         EXPECT_NE(d->error().find(c.errorPart), std::string::npos) << d->error();
         EXPECT_TRUE(d->text().empty());
+    }
+}
+
+TEST_F(HttpClientTls, AStreamCutWithoutCloseNotifyIsNeverStored) {
+    serverCertificate("good", "127.0.0.1", true);
+    const std::string settings = R"({"frequency": 3})";
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool closeNotify;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"announced length, cut short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + settings, false, false},
+        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n" + settings.substr(0, 16),
+         false, false},
+        {"until the close, cut", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + settings, false, false},
+        {"until the close, closed properly", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + settings, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTlsServer server(dir / "good.pem", dir / "good.key", c.reply, c.closeNotify);
+        platform::net::HttpClient client(dir / "ca.pem");
+        const fs::path target = dir / "Data.Brastle";
+        fs::remove(target);
+        auto d = client.getToFile(server.url("/settings.json"), target);
+        test::runUntilDone(client, d);
+        if (c.succeeds) {
+            EXPECT_TRUE(d->succeeded()) << d->error();
+            EXPECT_EQ(fs::file_size(target), settings.size());
+        } else {
+            EXPECT_FALSE(d->succeeded());
+            EXPECT_FALSE(d->error().empty());
+            EXPECT_FALSE(fs::exists(target));
+        }
     }
 }
 

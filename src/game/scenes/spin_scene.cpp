@@ -1,0 +1,222 @@
+// "Spin": the prize wheel. Under the header (back, coins) sit the title and
+// the spins left; the wheel fills the middle: eight coloured sectors with
+// their prizes, a gold rim with lights, a hub, and a red pointer at the top
+// that marks the winning sector. The spin button below shows the spins left,
+// or the time to the next free spin once none are. Confetti bursts from
+// beside the pointer when the wheel stops. With no spins left the spin button
+// opens a panel that offers a spin for a video when one is ready.
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/render/particle_effect.h"
+#include "game/meta/spin_scene.h"
+#include "game/meta/spin_wheel.h"
+#include "game/scenes/scenes.h"
+#include "game/scenes/sprite_art.h"
+#include "game/scenes/ui_kit.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using namespace kit;
+
+// The wheel, in sector order: sector i comes under the pointer at i x 45 degrees.
+struct Sector {
+    std::int32_t prize;
+    Color color;
+};
+const Sector kSectors[] = {
+    {100, kRed},     {25, kOrange}, {250, kDeepGold},
+    {50, kGreen},    {500, kTeal},  {10, {0.25f, 0.45f, 0.95f, 1}},
+    {1000, kViolet}, {75, kPink},
+};
+constexpr glm::vec2 kWheelAt{0, 20};
+constexpr float kWheel = 880.0f; // across, canvas units (the world behind has 100 of them to a unit)
+
+engine::ParticleEffect& confetti(GameObject& o, float coneAngle) {
+    auto& fx = o.add<engine::ParticleEffect>();
+    fx.duration = 1.5f;
+    fx.bursts = {{0.0f, 40}};
+    fx.shape = engine::EmitterShape::Cone;
+    fx.coneAngle = coneAngle;
+    fx.startSpeed = {5.0f, 9.0f};
+    fx.startSize = {0.12f, 0.26f};
+    fx.startLifetime = {1.0f, 1.6f};
+    fx.gravity = {0, -9.0f, 0};
+    fx.sprite.shape = platform::SpriteShape::Star;
+    fx.useColorOverLifetime = true;
+    fx.colorOverLifetime =
+        engine::Gradient({{0.0f, {1, 0.95f, 0.6f, 1}}, {0.5f, kGold}, {1.0f, {1, 0.5f, 0.2f, 0}}});
+    return fx;
+}
+
+// Sparkles over the pointer, and a cannon of stars on each side of it.
+engine::ParticleEffect& celebration(engine::Engine& e) {
+    GameObject& root = e.create("particle_System");
+    root.transform().setPosition({kWheelAt.x / 100, kWheelAt.y / 100 + 5.3f, 0});
+    auto& sparkle = confetti(root, 80.0f);
+    sparkle.startSpeed = {2.0f, 5.0f};
+    sparkle.sprite.shape = platform::SpriteShape::SoftDot;
+    sparkle.additive = true;
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& cannon = e.create("Confetti", &root);
+        cannon.transform().setLocalPosition({side * 3.4f, -1.4f, 0});
+        cannon.transform().setLocalEulerAngles({0, 0, side * 18.0f});
+        confetti(cannon, 22.0f);
+    }
+    return sparkle;
+}
+
+// A flat button for inside a card: its object is the whole button, so hiding it hides all of it.
+engine::Button& flatButton(engine::Engine& e, const char* name, GameObject& parent, glm::vec2 at,
+                           glm::vec2 size, Color face, const char* caption) {
+    auto& rt = rect(e, name, &parent, {0.5f, 0.5f}, at, size);
+    image(rt, face);
+    picture(e, "", &rt.gameObject(), {0.5f, 1.0f}, {0, -size.y * 0.27f}, {size.x - 28, size.y * 0.38f},
+            {1, 1, 1, 0.16f});
+    text(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 2}, size, caption, 56, kWhite);
+    auto& b = rt.gameObject().add<engine::Button>();
+    pressFeedback(rt.gameObject());
+    return b;
+}
+
+void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
+    button(e, "OnBackButtonClick", &screen, {0.0f, 1.0f}, {110, -120}, {130, 116}, kViolet, "<", 80, scene,
+           &SpinScene::OnBackButtonClick);
+
+    // The balance: its label first, as the screen reads it, then the coin.
+    picture(e, "", &screen, {1.0f, 1.0f}, {-210, -126}, {348, 104}, kShade);
+    auto& coins = rect(e, "coinsParent", &screen, {1.0f, 1.0f}, {-210, -120}, {340, 96});
+    image(coins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    auto& coinTxt =
+        text(e, "coinTxt", &coins.gameObject(), {0.0f, 0.5f}, {100, 2}, {230, 90}, "00", 54, kWhite);
+    coinTxt.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
+    coinTxt.alignment = platform::TextAlign::Start;
+    coinIcon(e, &coins.gameObject(), {0.0f, 0.5f}, {50, 0}, 80);
+    scene.coinsParent = &coins.gameObject();
+
+    // The spins left, between the back button and the balance: the count first, as the screen reads it.
+    picture(e, "", &screen, {0.5f, 1.0f}, {-20, -126}, {288, 104}, kShade);
+    auto& spins = rect(e, "spinsParent", &screen, {0.5f, 1.0f}, {-20, -120}, {280, 96});
+    image(spins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    text(e, "spinsTxt", &spins.gameObject(), {0.5f, 0.5f}, {82, 2}, {110, 90}, "5", 60, kGold);
+    text(e, "", &spins.gameObject(), {0.5f, 0.5f}, {-42, 2}, {180, 90}, "SPINS", 46, kWhite);
+    scene.spinsParent = &spins.gameObject();
+
+    text(e, "", &screen, {0.5f, 1.0f}, {0, -310}, {1000, 150}, "LUCKY SPIN", 124, kDeepGold);
+    text(e, "Title", &screen, {0.5f, 1.0f}, {0, -300}, {1000, 150}, "LUCKY SPIN", 124, kGold);
+}
+
+SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
+    std::vector<Color> colors;
+    for (const Sector& s : kSectors)
+        colors.push_back(s.color);
+    art::defineSpinWheel(colors);
+
+    auto& holder = rect(e, "Wheel", &screen, {0.5f, 0.5f}, kWheelAt, {kWheel, kWheel});
+    GameObject& around = holder.gameObject();
+    picture(e, "", &around, {0.5f, 0.5f}, {0, -24}, {kWheel + 70, kWheel + 70}, kShade, "Circle");
+    picture(e, "", &around, {0.5f, 0.5f}, {0, 0}, {kWheel + 60, kWheel + 60}, shade(kDusk, 0.8f), "Circle");
+    // Lights around the rim, gold and white in turn.
+    const float pi = std::numbers::pi_v<float>;
+    for (int i = 0; i < 16; ++i) {
+        const float a = static_cast<float>(i) * pi / 8.0f;
+        const glm::vec2 at{std::sin(a) * (kWheel / 2 + 15), std::cos(a) * (kWheel / 2 + 15)};
+        picture(e, "", &around, {0.5f, 0.5f}, at, {22, 22}, i % 2 == 0 ? kWhite : kGold, "Circle");
+    }
+
+    auto& turning = rect(e, "spinWheel", &around, {0.5f, 0.5f}, {0, 0}, {kWheel, kWheel});
+    image(turning, kWhite, art::kSpinWheelSprite, false);
+    auto& spinWheel = turning.gameObject().add<SpinWheel>();
+    GameObject& labels = stretch(e, "textsParent", &turning.gameObject()).gameObject();
+    const float step = 360.0f / static_cast<float>(std::size(kSectors));
+    for (std::size_t i = 0; i < std::size(kSectors); ++i) {
+        // Sector i is centred at i steps clockwise from the top; its label reads across it, outward up.
+        const float a = static_cast<float>(i) * step;
+        const float r = kWheel * 0.33f;
+        auto& label =
+            text(e, "prizeTxt", &labels, {0.5f, 0.5f},
+                 {std::sin(glm::radians(a)) * r, std::cos(glm::radians(a)) * r}, {240, 100}, "", 68, kWhite);
+        label.gameObject().transform().setLocalEulerAngles({0, 0, -a});
+        spinWheel.prize.push_back(kSectors[i].prize);
+    }
+    spinWheel.textsParent = &labels;
+    spinWheel.animationCurves = {engine::TweenType::OutCubic, engine::TweenType::OutQuart,
+                                 engine::TweenType::OutQuint, engine::TweenType::OutCirc,
+                                 engine::TweenType::OutExpo,  engine::TweenType::InOutSine};
+
+    // The hub does not turn: a gold boss with a star.
+    picture(e, "", &around, {0.5f, 0.5f}, {0, -6}, {190, 190}, kShade, "Circle");
+    picture(e, "Hub", &around, {0.5f, 0.5f}, {0, 0}, {180, 180}, kDeepGold, "Circle");
+    picture(e, "", &around, {0.5f, 0.5f}, {0, 0}, {150, 150}, kGold, "Circle");
+    picture(e, "", &around, {0.5f, 0.5f}, {0, 2}, {96, 96}, {1, 0.97f, 0.85f, 1}, "Star");
+
+    // The pointer: a red pin at the top whose tip dips into the winning sector.
+    const float top = kWheel / 2;
+    auto& tip = picture(e, "Pointer", &around, {0.5f, 0.5f}, {0, top + 20}, {92, 92}, shade(kRed, 0.75f),
+                        "RoundedRect");
+    tip.gameObject().transform().setLocalEulerAngles({0, 0, 45});
+    auto& face = picture(e, "", &around, {0.5f, 0.5f}, {0, top + 24}, {80, 80}, kRed, "RoundedRect");
+    face.gameObject().transform().setLocalEulerAngles({0, 0, 45});
+    picture(e, "", &around, {0.5f, 0.5f}, {0, top + 56}, {104, 104}, kRed, "Circle");
+    picture(e, "", &around, {0.5f, 0.5f}, {0, top + 58}, {40, 40}, kWhite, "Circle");
+    return spinWheel;
+}
+
+void spinButton(engine::Engine& e, GameObject& screen, SpinScene& scene) {
+    auto& b = button(e, "OnSpinButtonCLick", &screen, {0.5f, 0.0f}, {0, 330}, {620, 210}, kOrange, "", 0,
+                     scene, &SpinScene::OnSpinButtonCLick);
+    // The count (or the countdown) is the button's first child, as the screen reads it.
+    auto& count =
+        text(e, "spinButtonTxt", &b.gameObject(), {0.5f, 0.5f}, {0, -30}, {600, 120}, "5", 84, kWhite);
+    count.gameObject().setSiblingIndex(0);
+    text(e, "", &b.gameObject(), {0.5f, 0.5f}, {0, 56}, {600, 70}, "SPIN", 52, {1, 0.95f, 0.8f, 1});
+    scene.spinButton = &b;
+    text(e, "", &screen, {0.5f, 0.0f}, {0, 130}, {1000, 60}, "A free spin every 5 minutes, up to 5", 40,
+         {1, 1, 1, 0.5f}, false);
+}
+
+void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
+    auto& panel = cover(e, "InsuficientPanel", &screen);
+    image(panel, kDim, "Solid"); // takes every press, so nothing under the panel is touched
+    auto& refs = panel.gameObject().add<InsuficientSpinsUiPanel>();
+    GameObject& body = card(e, "", &panel.gameObject(), {0.5f, 0.5f}, {0, 40}, {880, 660});
+    text(e, "", &body, {0.5f, 0.5f}, {0, 220}, {800, 110}, "Out of spins", 84, kPink);
+    auto& message =
+        text(e, "InsuficientTxt", &body, {0.5f, 0.5f}, {0, 50}, {780, 200}, "Insufficient spins", 54, kInk);
+    message.wrap = true;
+    refs.text = &message;
+    refs.watchVideoButton =
+        &flatButton(e, "WatchVideoButtonClick", body, {0, -170}, {560, 150}, kGreen, "Watch video");
+    refs.watchVideoButton->onClick.bind(scene, &SpinScene::WatchVideoButtonClick);
+    auto& close = button(e, "ClosePanel", &body, {0.5f, 0.5f}, {390, 300}, {110, 110}, kRed, "X", 60);
+    engine::Ref<GameObject> shown(panel.gameObject());
+    close.onClick.bind([shown] {
+        if (shown) shown->setActive(false);
+    });
+    refs.closeButton = &close;
+    scene.InsuficientPanel = &refs;
+    panel.gameObject().setActive(false);
+}
+
+} // namespace
+
+void buildSpin(engine::Engine& e) {
+    backdrop(e, "SpinCamera",
+             {Glow{{0.0f, 0.6f}, 14.0f, {0.56f, 0.38f, 0.95f, 0.35f}},
+              Glow{{-4.5f, 7.5f}, 8.0f, {0.16f, 0.7f, 0.78f, 0.2f}},
+              Glow{{4.5f, -7.0f}, 9.0f, {1.0f, 0.55f, 0.12f, 0.2f}}});
+    GameObject& screen = canvas(e, "SpinCanvas");
+    auto& scene = e.create("SpinScene", &screen).add<SpinScene>();
+    header(e, screen, scene);
+    SpinWheel& spinWheel = wheel(e, screen);
+    spinWheel.particle_System = &celebration(e);
+    scene.spinWheel = &spinWheel;
+    spinButton(e, screen, scene);
+    noSpinsPanel(e, screen, scene);
+}
+
+} // namespace scenes

@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_system.h"
@@ -115,6 +116,13 @@ struct RenderParts {
     }
 };
 
+bool hasActiveMask(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        if (c->renderRole() == Component::RenderRole::Mask && !c->destroying()) return c->isActiveAndEnabled();
+    }
+    return false;
+}
+
 } // namespace
 
 void RenderSystem::buildWorld() {
@@ -162,6 +170,7 @@ void RenderSystem::buildWorld() {
             w.text = t->text;
             w.color = t->color;
             w.align = t->alignment;
+            w.bold = t->bold;
             const RectTransform* rt = o.get<RectTransform>();
             const Canvas* canvas = ui::canvasOf(o);
             if (rt && canvas) {
@@ -218,6 +227,24 @@ void RenderSystem::buildScreen() {
             turn += th;
         }
         const glm::vec2 shift = turnedPivot - pivot;
+        // The masks above it cut it to where their rectangles overlap.
+        bool clipped = false;
+        UiRect clip;
+        for (const GameObject* a = e->parent(); a; a = a->parent()) {
+            if (!hasActiveMask(*a)) continue;
+            const RectTransform* art = a->get<RectTransform>();
+            if (!art) continue;
+            const UiRect m = art->screenRect();
+            if (!clipped) {
+                clip = m;
+                clipped = true;
+            } else {
+                const float x0 = std::max(clip.x, m.x), y0 = std::max(clip.y, m.y);
+                const float x1 = std::min(clip.x + clip.width, m.x + m.width), y1 = std::min(clip.y + clip.height, m.y + m.height);
+                clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+            }
+        }
+        const platform::Rect clipRect{clip.x, screenH - clip.y - clip.height, clip.width, clip.height};
         // Screen rectangles of the draw list have their origin top left, y down.
         const platform::Rect rect{r.x + shift.x, screenH - (r.y + shift.y) - r.height, r.width, r.height};
         platform::ScreenRotation rotation;
@@ -250,6 +277,8 @@ void RenderSystem::buildScreen() {
             si.fillClockwise = img->fillClockwise;
             if (const Button* b = e->get<Button>()) si.look = b->look();
             si.rotation = rotation;
+            si.clipped = clipped;
+            si.clip = clipRect;
             list_.screen.emplace_back(std::move(si));
         }
         if (label && !label->inWorld() && !label->text.empty()) {
@@ -263,6 +292,8 @@ void RenderSystem::buildScreen() {
             st.wrap = label->wrap;
             st.bold = label->bold;
             st.rotation = rotation;
+            st.clipped = clipped;
+            st.clip = clipRect;
             list_.screen.emplace_back(std::move(st));
         }
     }

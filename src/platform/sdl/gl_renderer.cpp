@@ -412,6 +412,17 @@ struct GlRenderer::Impl {
     /// can take the next one at once.
     void uploadBlock() { glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(DrawBlock), &block); }
 
+    /// Puts the frame's data in a streamed vertex buffer (left bound), which grows to the largest so far.
+    template <class T> static void stream(GLuint buffer, GLsizeiptr& capacity, const std::vector<T>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const auto bytes = static_cast<GLsizeiptr>(data.size() * sizeof(T));
+        if (bytes > capacity) {
+            capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+    }
+
     void counted(long triangles) {
         ++stats.drawCalls;
         stats.triangles += triangles;
@@ -429,13 +440,7 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, state.texture);
         glBindVertexArray(quadVao);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-        const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex));
-        if (bytes > quadCapacity) {
-            quadCapacity = std::max<GLsizeiptr>(bytes, quadCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, quadCapacity, nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+        stream(quadVbo, quadCapacity, verts);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
         counted(static_cast<long>(verts.size() / 3));
         verts.clear();
@@ -567,13 +572,7 @@ struct GlRenderer::Impl {
         }
         instances.clear();
         for (const Batched& b : batch) instances.push_back({list.meshes[b.mesh].transform, toVec(list.meshes[b.mesh].color)});
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance));
-        if (bytes > instanceCapacity) {
-            instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        stream(instanceVbo, instanceCapacity, instances);
         block.model = glm::mat4(1.0f);
         block.normalMat = glm::mat4(1.0f);
         block.color = glm::vec4(1.0f);
@@ -713,7 +712,7 @@ struct GlRenderer::Impl {
             const float pixelsPerUnit = projection[1][1] / clip.w * static_cast<float>(pixelHeight) * 0.5f;
             int pixelSize = static_cast<int>(std::lround(t.lineHeight * pixelsPerUnit / 1.17f / 4.0f)) * 4;
             pixelSize = std::clamp(pixelSize, 8, 256);
-            const TextTexture* tex = text->get(t.text, pixelSize, false, 0, t.align);
+            const TextTexture* tex = text->get(t.text, pixelSize, t.bold, 0, t.align);
             if (!tex) continue;
             QuadState s;
             s.texture = tex->texture;

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/deliver_reminders.h"
+#include "app/simulate.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     mallopt(M_ARENA_MAX, 2);
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The level designer's bench: its own options, no window, no profile of the player's.
+    if (!args.empty() && args[0] == "simulate") return app::sim::simulateMain({args.begin() + 1, args.end()});
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "fortune-stride: %s\n", parsed.error.c_str());

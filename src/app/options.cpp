@@ -6,6 +6,7 @@ namespace app {
 
 std::string usage() {
     return "Usage: fortune-stride [options]\n"
+           "       fortune-stride simulate [options]   (bots play the levels; see simulate --help)\n"
            "Plays Fortune Stride in a window.\n"
            "\n"
            "Options:\n"

@@ -11,6 +11,7 @@
 // Track coordinates: the track runs from z = 0 along +z, 15 units a patch, on
 // three lanes at x = -1.2, 0, 1.2 (the character keeps within x = +-1.35).
 // Parts that no script addresses have no name, so dumps stay readable.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
@@ -53,7 +54,7 @@ using platform::Color;
 // ---- palette and helpers ---------------------------------------------------
 
 constexpr float kLane = 1.2f;
-constexpr float L = -kLane, C = 0.0f, R = kLane;
+constexpr float kItemScale = 0.6f;
 
 constexpr Color kGold{1.0f, 0.78f, 0.16f, 1};
 constexpr Color kDeepGold{0.86f, 0.6f, 0.08f, 1};
@@ -199,6 +200,8 @@ void poorLooks(engine::Engine& e, GameObject& poor, Item& item) {
 /// so, junk. Touching either hides the whole item.
 GameObject& item(engine::Engine& e, GameObject& patch, float x, float z, Riches riches) {
     GameObject& root = node(e, &patch, {x, 0, z}, "Item");
+    // Pickups the size of a hand, so a slalom of them leaves room to pass.
+    root.transform().setLocalScale(glm::vec3(kItemScale));
     auto& it = root.add<Item>();
     GameObject& rich = node(e, &root, {0, 0, 0}, "Rich");
     touchable(rich, "MakeRich", root, {0.62f, 1.0f, 0.62f}, {0, 0.5f, 0});
@@ -321,11 +324,19 @@ GameObject& patchTemplate(engine::Engine& e, const Look& look) {
     return patch;
 }
 
-// Rows of items, 1.25 units apart from z = 2: each row names its lanes left to
-// right, with '.' for an empty lane. Every row leaves a lane free, so a player
-// can weave past whatever they do not want; the riches come in lines, so one
-// who steers well fills the meter.
-constexpr float rowZ(int row) { return 2.0f + 1.25f * static_cast<float>(row); }
+// Items come in slaloms: one every `pitch` down the patch, swinging from one
+// side of the centre line to the other. Between the two sides there is always
+// a way through, so a player who reads the draws can take the riches and pass
+// the junk. Short runs of items on the centre line itself, with nothing beside
+// them, ask for a step aside; a player who just holds the middle meets every
+// one of them, and every pickpocket.
+struct Slalom {
+    float from = 0.4f, to = 14.6f; ///< along the patch
+    float pitch = 0.3f;            ///< between two items
+    float side = 0.95f;            ///< how far off the centre line the items sit (near the side lanes)
+    float sway = 0;                ///< the whole slalom weaves this far across, over `swayLength`
+    float swayLength = 15;
+};
 
 /// The riches cycle along a patch, so neighbours look different.
 Riches nextRiches(int& n) {
@@ -334,30 +345,34 @@ Riches nextRiches(int& n) {
     return cycle[n++ % 6];
 }
 
-void row(engine::Engine& e, GameObject& patch, int index, const char* lanes, int& look) {
-    const float xs[3] = {L, C, R};
-    for (int i = 0; i < 3; ++i) {
-        if (lanes[i] != '.') item(e, patch, xs[i], rowZ(index), nextRiches(look));
+float swayAt(const Slalom& s, float z) { return s.sway * std::sin(2.0f * std::numbers::pi_v<float> * z / s.swayLength); }
+
+void slalom(engine::Engine& e, GameObject& patch, const Slalom& s, int& look) {
+    int i = 0;
+    for (float z = s.from; z <= s.to + 1e-3f; z += s.pitch, ++i) {
+        const float x = swayAt(s, z) + (i % 2 ? s.side : -s.side);
+        item(e, patch, std::clamp(x, -1.3f, 1.3f), z, nextRiches(look));
     }
 }
 
-/// A pickpocket sweeping across the whole track at a row.
-void sweeper(engine::Engine& e, GameObject& patch, int index, float speed) {
-    thief(e, patch, {-1.3f, 0, rowZ(index)}, {1.3f, 0, rowZ(index)}, speed);
+/// A short run of items on the centre line, `count` of them `pitch` apart from z.
+void centreRun(engine::Engine& e, GameObject& patch, float z, int count, float pitch, int& look, float x = 0) {
+    for (int i = 0; i < count; ++i) item(e, patch, x, z + pitch * static_cast<float>(i), nextRiches(look));
 }
 
-/// Kind 0, the boulevard: lines of riches with pickpockets crossing between them.
+/// A pickpocket sweeping across the whole track at z.
+void sweeper(engine::Engine& e, GameObject& patch, float z, float speed) {
+    thief(e, patch, {-1.3f, 0, z}, {1.3f, 0, z}, speed);
+}
+
+/// Kind 0, the boulevard: slaloms down the middle, runs on the centre line, pickpockets crossing between.
 GameObject& boulevard(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {kRoad, {0.9f, 0.2f, 0.2f, 1}, kWhite});
     int look = 0;
-    const char* rows[] = {"L.R", "L.R", nullptr, ".C.", ".C.", nullptr, "L..", "LC.", nullptr, "..R", ".CR"};
-    for (int i = 0; i < 11; ++i) {
-        if (rows[i]) row(e, p, i, rows[i], look);
-    }
-    sweeper(e, p, 2, 1.4f);
-    thief(e, p, {-1.35f, 0, rowZ(4)}, {-0.55f, 0, rowZ(4)}, 2.4f); // lurking on the left
-    sweeper(e, p, 5, 2.0f);
-    thief(e, p, {1.3f, 0, rowZ(8)}, {-1.3f, 0, rowZ(8)}, 1.1f);
+    slalom(e, p, {.from = 0.3f, .to = 5.1f}, look);
+    centreRun(e, p, 5.7f, 4, 0.6f, look);
+    sweeper(e, p, 8.3f, 1.4f);
+    slalom(e, p, {.from = 9.0f, .to = 14.7f}, look);
     for (float z : {3.0f, 11.0f}) {
         tree(e, p, {-3.4f, 0, z});
         tree(e, p, {3.4f, 0, z + 3.5f});
@@ -365,16 +380,15 @@ GameObject& boulevard(engine::Engine& e) {
     return p;
 }
 
-/// Kind 1, the zigzag: a line of items weaving across the lanes, one of them sliding.
+/// Kind 1, the zigzag: the slalom weaves across the lanes, a diamond sliding over it.
 GameObject& zigzag(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {{0.58f, 0.5f, 0.48f, 1}, {0.2f, 0.35f, 0.85f, 1}, kWhite});
     int look = 1;
-    const char* rows[] = {"L..", ".C.", "..R", ".C.", "L..", nullptr, ".C.", "..R", nullptr, ".C.", "L.R"};
-    for (int i = 0; i < 11; ++i) {
-        if (rows[i]) row(e, p, i, rows[i], look);
-    }
-    movingItem(e, p, {-1.2f, 0, rowZ(5)}, {1.2f, 0, rowZ(5)}, 1.3f, Riches::Diamond);
-    thief(e, p, {0.1f, 0, rowZ(8)}, {1.35f, 0, rowZ(8)}, 1.7f);
+    slalom(e, p, {.from = 0.3f, .to = 6.3f, .side = 0.75f, .sway = 0.4f, .swayLength = 6.0f}, look);
+    movingItem(e, p, {-1.2f, 0, 7.2f}, {1.2f, 0, 7.2f}, 1.3f, Riches::Diamond);
+    slalom(e, p, {.from = 8.1f, .to = 12.9f, .side = 0.75f, .sway = 0.4f, .swayLength = 6.0f}, look);
+    thief(e, p, {0.1f, 0, 13.8f}, {1.35f, 0, 13.8f}, 1.7f);
+    centreRun(e, p, 13.8f, 2, 0.6f, look, -0.9f);
     for (float z : {2.0f, 7.0f, 12.0f}) {
         lamp(e, p, {-2.9f, 0, z});
         lamp(e, p, {2.9f, 0, z + 2.5f});
@@ -382,33 +396,32 @@ GameObject& zigzag(engine::Engine& e) {
     return p;
 }
 
-/// Kind 2, the conveyor: riches sliding across the track between fixed rows.
+/// Kind 2, the conveyor: riches sliding across the track between slaloms.
 GameObject& conveyor(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {{0.42f, 0.5f, 0.55f, 1}, {1.0f, 0.7f, 0.1f, 1}, {0.15f, 0.15f, 0.18f, 1}});
     int look = 2;
-    const char* rows[] = {"L.R", nullptr, ".C.", nullptr, "L.R", nullptr, ".C.", nullptr, "LC.", nullptr, ".CR"};
-    for (int i = 0; i < 11; ++i) {
-        if (rows[i]) row(e, p, i, rows[i], look);
-    }
-    movingItem(e, p, {-1.3f, 0, rowZ(1)}, {1.3f, 0, rowZ(1)}, 1.2f, Riches::MoneyBag);
-    movingItem(e, p, {1.3f, 0, rowZ(3)}, {-1.3f, 0, rowZ(3)}, 1.6f, Riches::GoldBars);
-    sweeper(e, p, 5, 2.2f);
-    movingItem(e, p, {-1.3f, 0, rowZ(7)}, {1.3f, 0, rowZ(7)}, 0.9f, Riches::Diamond);
-    movingItem(e, p, {1.3f, 0, rowZ(9)}, {-1.3f, 0, rowZ(9)}, 1.4f, Riches::CashStack);
+    slalom(e, p, {.from = 0.3f, .to = 3.3f}, look);
+    movingItem(e, p, {-1.3f, 0, 4.1f}, {1.3f, 0, 4.1f}, 1.2f, Riches::MoneyBag);
+    slalom(e, p, {.from = 4.9f, .to = 7.9f}, look);
+    sweeper(e, p, 8.7f, 2.2f);
+    slalom(e, p, {.from = 9.5f, .to = 12.5f}, look);
+    movingItem(e, p, {1.3f, 0, 13.3f}, {-1.3f, 0, 13.3f}, 1.6f, Riches::GoldBars);
+    centreRun(e, p, 14.0f, 2, 0.6f, look);
     shop(e, p, {-3.8f, 0, 3.5f}, {0.95f, 0.85f, 0.7f, 1}, {0.85f, 0.25f, 0.3f, 1});
     shop(e, p, {3.8f, 0, 7.5f}, {0.8f, 0.9f, 0.95f, 1}, {0.2f, 0.55f, 0.85f, 1});
     shop(e, p, {-3.8f, 0, 12.0f}, {0.95f, 0.9f, 0.75f, 1}, {0.3f, 0.7f, 0.35f, 1});
     return p;
 }
 
-/// Kind 3, the gauntlet: riches down both sides, a pickpocket patrolling the middle.
+/// Kind 3, the gauntlet: a wide slalom down both sides, a pickpocket patrolling the middle.
 GameObject& gauntlet(engine::Engine& e) {
     GameObject& p = patchTemplate(e, {{0.5f, 0.45f, 0.6f, 1}, kGold, {0.45f, 0.2f, 0.6f, 1}});
     int look = 3;
-    row(e, p, 0, ".C.", look);
-    for (int i = 1; i < 10; ++i) row(e, p, i, i % 3 == 2 ? "L.." : i % 3 == 0 ? "..R" : "L.R", look);
-    row(e, p, 10, ".C.", look);
-    thief(e, p, {0, 0, rowZ(9)}, {0, 0, rowZ(2)}, 0.8f);
+    centreRun(e, p, 0.4f, 2, 0.6f, look);
+    slalom(e, p, {.from = 1.8f, .to = 14.4f, .side = 1.05f}, look);
+    // Single items on the centre line, between the two sides' lines.
+    for (float z : {4.1f, 6.6f, 9.1f, 11.6f}) centreRun(e, p, z, 1, 0, look);
+    thief(e, p, {0, 0, 13.0f}, {0, 0, 3.0f}, 0.8f);
     goldStatue(e, p, {-3.2f, 0, 4.0f});
     goldStatue(e, p, {3.2f, 0, 11.0f});
     return p;
@@ -445,9 +458,9 @@ GameObject& endPatch(engine::Engine& e) {
     mesh(e, &p, MeshKind::Box, {0, 0.01f, 7.5f}, {2.2f, 0.02f, 15.0f}, {0.8f, 0.12f, 0.16f, 1})
         .get<engine::MeshRenderer>()->castShadows = false;
 
-    // A last line of riches (or junk, as the draw goes) before the gate.
+    // A last slalom of riches (or junk, as the draw goes) before the gate.
     int look = 0;
-    for (int i = 0; i < 3; ++i) item(e, p, C, rowZ(i), nextRiches(look));
+    slalom(e, p, {.from = 0.3f, .to = 3.9f}, look);
 
     GameObject& gate = node(e, &p, {0, 0, 5.0f}, "FinishGate");
     gate.setTag("Finish");

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -112,16 +115,23 @@ engine::Routine FileDownloader::DownloadFile() {
         co_return;
     }
 
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
+    // The stored copy is read off the frame thread, as the download was written: a frame never waits on the disk.
+    std::future<std::optional<std::string>> reading = std::async(std::launch::async, [file] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        if (in.is_open()) text << in.rdbuf();
+        if (!in.is_open() || in.bad()) return std::optional<std::string>();
+        return std::optional<std::string>(text.str());
+    });
+    co_await engine::until([&reading] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    const std::optional<std::string> text = reading.get();
+    if (!text) {
         platform::log::debug("remote settings: cannot read ", file.string());
         co_return;
     }
     parseJSON record;
     std::string error;
-    if (!read(text.str(), record, error)) {
+    if (!read(*text, record, error)) {
         platform::log::debug("remote settings: ", error);
         co_return;
     }

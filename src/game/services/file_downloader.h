@@ -31,6 +31,8 @@ public:
     static bool read(const std::string& text, parseJSON& out, std::string& error);
     /// The app version, read as a plain decimal number, equals v (a version like "1.2.3" never does).
     static bool versionEquals(const std::string& version, float v);
+    /// A download (or the read of its stored copy) is under way.
+    bool downloading() const { return downloading_; }
 
 private:
     engine::Routine DownloadFile();

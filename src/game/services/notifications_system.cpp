@@ -12,15 +12,16 @@ platform::notify::NotificationService* NotificationsSystem::of(engine::Engine& e
     return s ? s->service_.get() : nullptr;
 }
 
-void NotificationsSystem::preUpdate() { tick(engine_.time().unscaledDeltaTime); }
+void NotificationsSystem::preUpdate() { tick(); }
 
-// Reminders come due on the wall clock, so an ad on screen does not hold them back.
-void NotificationsSystem::suspendedFrame(float realDt) { tick(realDt); }
+// Reminders come due on the wall clock: neither an ad on screen nor a player who
+// left the window (when reminders matter most) holds them back.
+void NotificationsSystem::suspendedFrame(float) { tick(); }
 
-void NotificationsSystem::tick(float realDt) {
-    sinceCheck_ += realDt;
-    if (sinceCheck_ < kCheckInterval) return;
-    sinceCheck_ = 0;
+void NotificationsSystem::tick() {
+    const double now = engine_.time().realtimeSinceStartup;
+    if (now - lastCheck_ < kCheckInterval) return;
+    lastCheck_ = now;
     try {
         service_->deliverDue();
     } catch (const std::exception& e) {

@@ -21,13 +21,13 @@ public:
 
     // ---- System ----
     void preUpdate() override;
-    void suspendedFrame(float realDt) override;
+    void suspendedFrame(float) override;
 
     static constexpr float kCheckInterval = 1.0f; ///< seconds between checks for due reminders
 
 private:
-    void tick(float realDt);
+    void tick();
     engine::Engine& engine_;
     std::shared_ptr<platform::notify::LocalNotifications> service_;
-    float sinceCheck_ = 0;
+    double lastCheck_ = 0; ///< real seconds since start at the last check
 };

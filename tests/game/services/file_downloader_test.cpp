@@ -28,7 +28,8 @@ protected:
     void startAndSettle() {
         loadFirstScene();
         game.frames(1);
-        ASSERT_TRUE(runUntil([&] { return services->http()->active() == 0; }));
+        // The download, then the read of its stored copy off the frame thread.
+        ASSERT_TRUE(runUntil([&] { return services->http()->active() == 0 && !downloader().downloading(); }));
         game.frames(2);
     }
     /// A fresh start of the game (its own engine) against `url`, run until its settings download has ended.
@@ -42,9 +43,11 @@ protected:
         engine.load("First", [](engine::Engine& e) { scenes::buildAdObject(e); });
         engine.frames(1);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (sys.http()->active() > 0 && std::chrono::steady_clock::now() < giveUp) engine.frames(1);
+        FileDownloader* d = engine->findFirstActive<FileDownloader>();
+        // The download, then the read of the stored copy off the frame thread.
+        while (d && d->downloading() && std::chrono::steady_clock::now() < giveUp) engine.frames(1);
         engine.frames(2);
-        return engine->findFirstActive<FileDownloader>();
+        return d;
     }
 };
 

@@ -164,6 +164,16 @@ TEST_F(NotificationsTest, TheCheckerSurvivesLoadsAndAScreenSchedulesThroughItsIn
     EXPECT_EQ(checkers, 1);
 }
 
+TEST_F(NotificationsTest, RemindersComeDueWhileThePlayerIsAwayFromTheWindow) {
+    installReminders();
+    loadFirstScene();
+    game.run(1.5); // the coin reminders are scheduled
+    game->setAway(true);
+    game.clock().shift(std::chrono::hours(41));
+    game.frames(72); // 1.2 s of frames, though game time stands still
+    EXPECT_EQ(ids(notify::ReminderState::Shown), (std::vector<int>{0, 1}));
+}
+
 TEST_F(NotificationsTest, WithoutAReminderServiceTheFirstSceneRunsOn) {
     loadFirstScene();
     game.run(2);

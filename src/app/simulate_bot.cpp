@@ -1,0 +1,209 @@
+#include "app/simulate_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/physics/collider.h"
+#include "game/run/mover_item.h"
+
+namespace app::sim {
+
+namespace {
+
+constexpr float kBand = 1.35f;        // the character keeps within x = +-1.35
+constexpr float kSensibility = 7.0f;  // the finger's offset from the middle, times this, is the lateral target
+constexpr float kLanes[3] = {-1.2f, 0.0f, 1.2f};
+constexpr float kMaxTarget = 3.5f;    // the finger at a screen edge
+constexpr float kStep = kStepFrames / 60.0f;
+constexpr float kCell = 2.0f * kBand / kCells;
+
+float fingerFor(float x) { return std::clamp(0.5f + x / kSensibility, 0.0f, 1.0f); }
+
+glm::vec3 moverAt(const MoverItem& m, double time) {
+    const float s = std::sin(static_cast<float>(time) * m.speed);
+    const auto t = static_cast<float>(std::clamp((static_cast<double>(s) + 1.0) * 0.5, 0.0, 1.0));
+    return m.Pos1 + (m.Pos2 - m.Pos1) * t;
+}
+
+} // namespace
+
+void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& player) {
+    player_ = &player;
+    float radius = 0.3f, bodyY = 0.8f;
+    if (auto* body = player.get<engine::SphereCollider>()) {
+        radius = body->radius;
+        bodyY = player.transform().position().y + body->center.y;
+    }
+    const bool cautious = policy_ == Policy::Cautious;
+    things_.clear();
+    track.walk([&](engine::GameObject& o) {
+        const bool rich = o.compareTag("MakeRich");
+        if (!o.activeInHierarchy() || (!rich && !o.compareTag("MakePoor"))) return;
+        auto* box = o.get<engine::BoxCollider>();
+        if (!box) return;
+        // The box as the world has it: scaled with its parents (tracks are never turned).
+        glm::vec3 scale(1.0f);
+        for (const engine::GameObject* p = &o; p; p = p->parent()) scale *= glm::abs(p->transform().localScale());
+        const glm::vec3 at = o.transform().position() + box->center * scale;
+        const glm::vec3 half = box->size * scale * 0.5f;
+        // How far the character's sphere reaches across at the height of the box.
+        const float dy = std::max(0.0f, std::abs(bodyY - at.y) - half.y);
+        const float across = dy < radius ? std::sqrt(radius * radius - dy * dy) : 0.0f;
+        Thing t{&o, o.getInParent<MoverItem>(), nullptr, {}, half.x + across, half.z + across,
+                rich ? (cautious ? 0.35f : 1.0f) : (cautious ? -3.0f : -1.3f), 0};
+        if (t.mover) {
+            t.moving = &t.mover->gameObject();
+            const engine::GameObject* parent = t.moving->parent();
+            const glm::vec3 origin = parent ? parent->transform().position() : glm::vec3(0);
+            t.base = origin + (at - t.moving->transform().position());
+            t.z = t.base.z + std::min(t.mover->Pos1.z, t.mover->Pos2.z);
+        } else {
+            t.base = at;
+            t.z = at.z;
+        }
+        // Aim a little inside a rich box, keep a margin round a poor one: a wide one when cautious.
+        const float margin = rich ? -0.03f : cautious ? 0.18f : 0.03f;
+        t.reachX += margin;
+        t.reachZ += margin;
+        things_.push_back(t);
+    });
+    std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.z < b.z; });
+    first_ = 0;
+    lastZ_ = player.transform().position().z;
+    target_ = player.transform().position().x;
+}
+
+std::int32_t Bot::touched() const {
+    std::int32_t n = 0;
+    for (const Thing& t : things_) n += t.object->activeInHierarchy() ? 0 : 1;
+    return n;
+}
+
+float Bot::finger(engine::Engine& e) {
+    ++frame_;
+    switch (policy_) {
+    case Policy::Straight: return 0.5f;
+    case Policy::Random: {
+        const double now = e.time().time;
+        if (now >= nextTurn_) {
+            target_ = kLanes[std::uniform_int_distribution<int>(0, 2)(rng_)];
+            nextTurn_ = now + std::uniform_real_distribution<double>(0.4, 1.6)(rng_);
+        }
+        return fingerFor(target_);
+    }
+    case Policy::Greedy:
+    case Policy::Cautious: break;
+    }
+    if (player_) {
+        const float z = player_->transform().position().z;
+        const float dt = e.time().deltaTime > 0 ? e.time().deltaTime : 1.0f / 60.0f;
+        speed_ += ((z - lastZ_) / dt - speed_) * 0.1f;
+        lastZ_ = z;
+    }
+    if (frame_ % kStepFrames == 1) target_ = plan(e);
+    return fingerFor(target_);
+}
+
+float Bot::plan(engine::Engine& e) {
+    if (!player_) return 0;
+    const glm::vec3 me = player_->transform().position();
+    const float v = std::max(speed_, 1.5f);
+    const float stride = v * kStep;
+    const float ahead = stride * kSteps;
+    const double now = e.time().time;
+    // Things wholly behind are passed for good.
+    while (first_ < things_.size()) {
+        const Thing& t = things_[first_];
+        const float farEnd = t.mover ? t.base.z + std::max(t.mover->Pos1.z, t.mover->Pos2.z) : t.base.z;
+        if (t.object->activeInHierarchy() && farEnd + t.reachZ > me.z - 0.2f) break;
+        ++first_;
+    }
+
+    // When each thing ahead is alongside the character, and where it is across the
+    // track then: worked out once, then tried against every place the finger may go.
+    meetings_.clear();
+    for (std::size_t i = first_; i < things_.size(); ++i) {
+        const Thing& t = things_[i];
+        if (t.z - t.reachZ > me.z + ahead) break;
+        if (!t.object->activeInHierarchy()) continue;
+        if (!t.mover) {
+            const int k0 = std::max(0, static_cast<int>(std::ceil((t.base.z - t.reachZ - me.z) / stride)));
+            const int k1 = std::min(kSteps, static_cast<int>(std::floor((t.base.z + t.reachZ - me.z) / stride)));
+            for (int k = k0; k <= k1; ++k) meetings_.push_back({i, k, t.base.x, t.reachX, t.weight});
+            continue;
+        }
+        for (int k = 0; k <= kSteps; ++k) {
+            const glm::vec3 p = t.base + moverAt(*t.mover, now + kStep * k);
+            if (std::abs(me.z + stride * static_cast<float>(k) - p.z) < t.reachZ)
+                meetings_.push_back({i, k, p.x, t.reachX, t.weight});
+        }
+    }
+    if (meetings_.empty()) return 0.0f; // nothing ahead: back to the middle
+    // Then the best way through, step by step, over places across the track: the
+    // character eases toward the finger, and the finger may point up to 3.5 off
+    // the middle, so from x it can be anywhere in reach(x) one step later.
+    const float a = 1.0f - std::pow(1.0f - 10.0f / 60.0f, static_cast<float>(kStepFrames));
+    auto lowest = [&](float x) { return std::max(-kBand, x + (-kMaxTarget - x) * a); };
+    auto highest = [&](float x) { return std::min(kBand, x + (kMaxTarget - x) * a); };
+    auto cellOf = [](float x) { return std::clamp(static_cast<int>((x + kBand) / kCell), 0, kCells - 1); };
+    auto centreOf = [](int c) { return -kBand + (static_cast<float>(c) + 0.5f) * kCell; };
+
+    for (auto& row : gain_) row.fill(0.0f);
+    for (std::size_t m = 0; m < meetings_.size();) {
+        std::size_t end = m + 1;
+        while (end < meetings_.size() && meetings_[end].thing == meetings_[m].thing) ++end;
+        // Riches count once, where the thing is abreast; junk wherever it can be touched.
+        const bool rich = meetings_[m].worth > 0;
+        for (std::size_t j = rich ? (m + end) / 2 : m; j < (rich ? (m + end) / 2 + 1 : end); ++j) {
+            const Meeting& mt = meetings_[j];
+            const float worth = mt.worth / (1.0f + static_cast<float>(mt.step) * kStep / 0.35f);
+            for (int c = cellOf(mt.x - mt.reachX); c <= cellOf(mt.x + mt.reachX); ++c) {
+                if (std::abs(centreOf(c) - mt.x) < mt.reachX) gain_[static_cast<std::size_t>(mt.step)][c] += worth;
+            }
+        }
+        m = end;
+    }
+    // Best value from each place at each step to the end of the look ahead. The
+    // places reachable from a place form a window that slides right as the place
+    // does, so a queue of the best candidates keeps each step linear.
+    // Where each place can get to in a step is the same at every step: worked out once.
+    static const auto reach = [&] {
+        std::array<std::pair<int, int>, kCells> r{};
+        for (int c = 0; c < kCells; ++c) r[c] = {cellOf(lowest(centreOf(c))), cellOf(highest(centreOf(c)))};
+        return r;
+    }();
+    std::array<float, kCells> next = gain_[kSteps], here{};
+    for (int k = kSteps - 1; k >= 1; --k) {
+        int lo = 0, hi = -1; // window [lo, hi] of next
+        std::array<int, kCells> queue{};
+        int qHead = 0, qTail = 0;
+        for (int c = 0; c < kCells; ++c) {
+            const auto [from, to] = reach[c];
+            while (hi < to) {
+                ++hi;
+                while (qTail > qHead && next[queue[qTail - 1]] <= next[hi]) --qTail;
+                queue[qTail++] = hi;
+            }
+            lo = from;
+            while (queue[qHead] < lo) ++qHead;
+            here[c] = gain_[k][c] + next[queue[qHead]];
+        }
+        next = here;
+    }
+    // From where the character is now: the best place for the next step, the
+    // nearest of equals, and the finger that takes it there.
+    const int from = cellOf(lowest(me.x)), to = cellOf(highest(me.x));
+    int bestCell = cellOf(me.x);
+    float bestValue = -1e9f;
+    for (int c = from; c <= to; ++c) {
+        const float value = next[c] - 0.01f * std::abs(centreOf(c) - me.x);
+        if (value > bestValue + 1e-5f) {
+            bestValue = value;
+            bestCell = c;
+        }
+    }
+    return std::clamp(me.x + (centreOf(bestCell) - me.x) / a, -kMaxTarget, kMaxTarget);
+}
+
+} // namespace app::sim

@@ -20,8 +20,6 @@ function(fs_module name dir)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
 
-# Tests never reach past this machine: the remote addresses point at a closed local port.
-set(FS_TEST_OFFLINE_ENV "FS_AD_SETTINGS_URL=http://127.0.0.1:9/settings.json;FS_HOUSE_ADS_URL=http://127.0.0.1:9/house-ads.json;FS_HOUSE_ADS_URL_2=http://127.0.0.1:9/house-ads-2.json;FS_CONNECTIVITY_URL=http://127.0.0.1:9/")
 
 # One test program per folder of tests/ holding *_test.cpp files, named after
 # the folder (tests/platform/store -> platform_store_tests).
@@ -39,9 +37,10 @@ function(fs_test_dirs root)
     string(REPLACE "/" "_" tname "${rel}")
     set(tname ${tname}_tests)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
-    add_executable(${tname} ${srcs})
+    # Every test program keeps its remote addresses on a closed local port (tests/support/offline_env.cpp).
+    add_executable(${tname} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/offline_env.cpp)
     target_link_libraries(${tname} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-      PROPERTIES ENVIRONMENT "FS_TEST_BIN_DIR=${CMAKE_BINARY_DIR};FS_SOURCE_DIR=${PROJECT_SOURCE_DIR};${FS_TEST_OFFLINE_ENV}")
+      PROPERTIES ENVIRONMENT "FS_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()

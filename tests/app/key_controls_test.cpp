@@ -39,13 +39,14 @@ TEST(KeyControlsTest, KeysAndAGamepadHoldAndSteerLaneByLane) {
         SCOPED_TRACE(c.what);
         testing_support::TempDir dir;
         const json script = json::array({
-            {{"prefs", {{"Level", 1}, {"isPP", 1}}}}, {{"scene", "Game"}},
+            // The first level, nearly all riches, on a fixed draw: no touch can end the run under the steering.
+            {{"prefs", {{"Level", 0}, {"isPP", 1}}}}, {{"scene", "Game"}},
             {{"keyheld", {c.hold, true}}}, {{"wait", 1}}, {{"dump", "middle"}},
             {{"key", c.right}}, {{"wait", 1}}, {{"dump", "right"}},
             {{"key", c.left}}, {{"key", c.left}}, {{"key", c.left}}, {{"wait", 1}}, {{"dump", "left"}},
             {{"keyheld", {c.hold, false}}}, {{"wait", 1}}, {{"dump", "let go"}}, {{"wait", 1}}, {{"dump", "still"}},
         });
-        const auto r = testing_support::runScript(dir.path(), script.dump(), {}, addKeyHeldStep);
+        const auto r = testing_support::runScript(dir.path(), script.dump(), {"--seed", "5"}, addKeyHeldStep);
         ASSERT_EQ(r.code, 0) << r.errors;
         ASSERT_EQ(r.dumps.size(), 5u);
         EXPECT_GT(z(r.dumps[0]), 0.5);
@@ -70,6 +71,29 @@ TEST(KeyControlsTest, EscapePausesAndResumesALevelAndEnterPressesTheMainButton) 
     EXPECT_TRUE(r.dumps[0]["objects"].contains("PausePanel"));
     EXPECT_FALSE(r.dumps[1]["objects"].contains("PausePanel"));
     EXPECT_EQ(r.dumps[2]["scene"], "LevelSelection"); // Enter on the home screen is Play
+}
+
+TEST(KeyControlsTest, EnterPressesOnlyWhatThePlayerCouldPress) {
+    struct Case {
+        const char* what;
+        const char* steps; // after the screen is open
+        const char* scene; // where Enter leads
+    };
+    const Case cases[] = {
+        {"the skin shop's Next", R"({"scene": "SkinSelection"})", "LevelSelection"},
+        {"Play under the settings panel", R"({"scene": "HomeScreen"}, {"click": "OpenSettings"})", "HomeScreen"},
+        {"Play once the panel is closed",
+         R"({"scene": "HomeScreen"}, {"click": "OpenSettings"}, {"wait": 0.5}, {"key": "escape"})", "LevelSelection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const auto r = testing_support::runScript(dir.path(), std::string(R"([{"prefs": {"isPP": 1}}, )") + c.steps +
+                                                                  R"(, {"wait": 0.5}, {"key": "return"}, {"wait": 3},
+                                                                  {"dump": "after enter"}])");
+        ASSERT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(r.at("after enter")["scene"], c.scene);
+    }
 }
 
 } // namespace

@@ -30,6 +30,12 @@ void PlayerData::PlayerName(std::string_view value) { SetString("name", value); 
 bool PlayerData::isHapticsOn() { return GetInt("isHapticsOn", 0) == 0; }
 void PlayerData::isHapticsOn(bool value) { SetInt("isHapticsOn", value ? 0 : 1); }
 
+bool PlayerData::isMusicOn() { return GetInt("isMusicOn", 1) != 0; }
+void PlayerData::isMusicOn(bool value) { SetInt("isMusicOn", value ? 1 : 0); }
+
+bool PlayerData::isSoundOn() { return GetInt("isSoundOn", 1) != 0; }
+void PlayerData::isSoundOn(bool value) { SetInt("isSoundOn", value ? 1 : 0); }
+
 std::int32_t PlayerData::Coins() { return GetInt("coins", 0); }
 void PlayerData::Coins(std::int32_t value) {
     SetInt("coins", value);

@@ -26,6 +26,12 @@ public:
     /// "isHapticsOn", stored inverted: 0 = on (the default), 1 = off.
     static bool isHapticsOn();
     static void isHapticsOn(bool value);
+    /// "isMusicOn", 1 = on (the default), 0 = off.
+    static bool isMusicOn();
+    static void isMusicOn(bool value);
+    /// "isSoundOn", 1 = on (the default), 0 = off: the sound effects.
+    static bool isSoundOn();
+    static void isSoundOn(bool value);
     /// "coins", 0; any int32 is stored unchanged. Writing raises OnCoinsChange.
     static std::int32_t Coins();
     static void Coins(std::int32_t value);

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/game_manager.h"
 #include "platform/log.h"
 
@@ -16,6 +17,19 @@ bool anyDown(const engine::Input& in, std::initializer_list<const char*> keys) {
 
 bool anyHeld(const engine::Input& in, std::initializer_list<const char*> keys) {
     return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return in.getKey(k); });
+}
+
+// Only a button the player could press is pressed: the topmost element where a press on it lands is the
+// button or a part of it, so nothing under an open panel's dim is pressed from the keyboard.
+bool reachable(engine::Engine& engine, engine::GameObject& button) {
+    auto* ui = engine.system<engine::UiSystem>();
+    if (!ui) return true;
+    const auto at = ui->screenPointOf(button);
+    if (!at) return false;
+    for (engine::GameObject* o = ui->hitTest(*at); o; o = o->parent()) {
+        if (o == &button) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -35,8 +49,9 @@ const std::vector<std::string>& KeyControls::backButtons() {
 const std::vector<std::string>& KeyControls::mainButtons() {
     // A modal panel's action first, then the result panel's, then the screen's own.
     static const std::vector<std::string> names{
-        "confirmButton", "WatchVideoButtonClick", "OnCollectButtonClick", "NextButton",       "PlayButton",
-        "onClamButtonClick", "OnSpinButtonCLick", "OnWatchVideoButtonClick", "OnAgreeButtonClick"};
+        "confirmButton",     "WatchVideoButtonClick", "OnCollectButtonClick",    "NextButton",
+        "NextButtonClick",   "PlayButton",            "onClamButtonClick",       "OnSpinButtonCLick",
+        "OnWatchVideoButtonClick", "OnAgreeButtonClick"};
     return names;
 }
 
@@ -45,7 +60,7 @@ bool KeyControls::pressFirst(const std::vector<std::string>& names) {
         engine::GameObject* object = engine_.findActive(name);
         if (!object) continue;
         engine::Button* button = object->get<engine::Button>();
-        if (!button || !button->interactable || !button->isActiveAndEnabled()) continue;
+        if (!button || !button->interactable || !button->isActiveAndEnabled() || !reachable(engine_, *object)) continue;
         platform::log::debug("keys: pressing ", name);
         button->invoke();
         return true;

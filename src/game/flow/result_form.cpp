@@ -10,4 +10,9 @@ void ResultForm::onEnable() {
     for (auto& o : lostOnly) {
         if (o) o->setActive(lost);
     }
+    for (const Place& p : places) {
+        if (!p.rect) continue;
+        const glm::vec2 at = lost ? p.lost : p.won;
+        p.rect->anchoredPosition = {at.x, at.y, p.rect->anchoredPosition.z};
+    }
 }

@@ -42,7 +42,11 @@ void ScoreUpdate::CompleteWin() {
     invoke(&ScoreUpdate::LevelComplete, 3.0f);
     // The latest win decides the stars, even when an earlier one earned more.
     const std::int32_t level = prefs.getInt("SelectedLevel", 0);
-    prefs.setInt("levelStars" + std::to_string(level), starsFor(GameManager::welthStatus));
+    const std::int32_t stars = starsFor(GameManager::welthStatus);
+    prefs.setInt("levelStars" + std::to_string(level), stars);
+    for (std::size_t i = 0; i < resultStars.size(); ++i) {
+        if (resultStars[i]) resultStars[i]->color = static_cast<std::int32_t>(i) < stars ? litStar : unlitStar;
+    }
 }
 
 void ScoreUpdate::LevelComplete() {

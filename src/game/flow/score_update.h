@@ -5,9 +5,11 @@
 // unlocks the next level when the one played was the highest unlocked, opens
 // the result panel in its won form and switches the controls off.
 #include <cstdint>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/ui/image.h"
 #include "game/core/welth_status.h"
 
 class CanvasController;
@@ -15,6 +17,10 @@ class CanvasController;
 class ScoreUpdate : public engine::Component {
 public:
     engine::Ref<CanvasController> cc; ///< the level's interface: score fields and the result panel
+    /// The result panel's star slots, lit in order for the stars the win earned.
+    std::vector<engine::Ref<engine::Image>> resultStars;
+    platform::Color litStar{1.0f, 0.8f, 0.18f, 1.0f};
+    platform::Color unlitStar{0.8f, 0.78f, 0.86f, 1.0f};
 
     /// The game-win subscriber.
     void CompleteWin();

@@ -128,6 +128,7 @@ void PlayerBehaviorController::moneyCollect() {
     if (moneyColletPS) moneyColletPS->play();
     currentPoint += GameManager::amountPerItem;
     GameManager::CurrentMoney = currentPoint;
+    if (floatingPoints) floatingPoints->show(GameManager::amountPerItem);
     ChangeStatus();
     if (haptics) haptics->SelectionButton();
     invoke(&PlayerBehaviorController::OffParticle, 0.5f);
@@ -139,6 +140,7 @@ void PlayerBehaviorController::moneyLose() {
     if (moneyLosePS) moneyLosePS->play();
     currentPoint -= GameManager::amountPerItem;
     GameManager::CurrentMoney = currentPoint;
+    if (floatingPoints) floatingPoints->show(-GameManager::amountPerItem);
     if (currentPoint < 0) {
         GameManager::isControllerOn = false;
         startRoutine(gameOver());

@@ -20,6 +20,7 @@
 #include "engine/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
+#include "game/run/floating_points.h"
 #include "game/core/haptics.h"
 #include "game/core/welth_status.h"
 
@@ -32,6 +33,7 @@ public:
     float rich = 0.1f;                   ///< meter fraction of the last evaluation
     engine::Ref<engine::ParticleEffect> moneyColletPS; ///< played on a rich touch
     engine::Ref<engine::ParticleEffect> moneyLosePS;   ///< played on a poor touch
+    engine::Ref<FloatingPoints> floatingPoints;        ///< shows what each touch was worth
     ::welthStatus welthStatus = ::welthStatus::Rich;   ///< tier of the last evaluation
     engine::Gradient gradient;           ///< meter colour over the fraction
     engine::Ref<engine::Image> fill;     ///< the meter bar

@@ -10,6 +10,7 @@
 #include "game/flow/score_update.h"
 #include "game/scenes/fade_kit.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_kit.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -54,15 +55,16 @@ GameObject& pausePanel(engine::Engine& e, GameObject& hud, CanvasController& con
     });
     button(e, "ReplayButton", &body, {0.5f, 0.5f}, {0, -150}, {540, 140}, kOrange, "Restart", 62, controller,
            &CanvasController::ReplayButton);
-    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {-140, -320}, {260, 130}, kTeal, "Levels", 52, controller,
+    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {-215, -320}, {230, 130}, kTeal, "Levels", 52, controller,
            &CanvasController::BackButtonClick);
-    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {140, -320}, {260, 130}, kPink, "Home", 52, controller,
+    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {35, -320}, {230, 130}, kPink, "Home", 52, controller,
            &CanvasController::HomeButtonClick);
+    settingsGear(e, body, {0.5f, 0.5f}, {245, -320}, {150, 130}, settingsPanel(e));
     panel.setActive(false);
     return panel;
 }
 
-void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controller, GameObject& camGame) {
+void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controller, ScoreUpdate& scoreUpdate) {
     GameObject& panelObject = dimmed(e, "CompletePanel", hud);
     auto& result = panelObject.add<GameCompleteUIPanel>();
     controller.CompletePanel = &panelObject;
@@ -74,7 +76,14 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     shine(e, body, {0, 560}, {1100, 520});
     result.TitleTxt = &ribbon(e, "TitleTxt", body, 560, 760, kOrange, "Comlete");
 
-    // ---- the won form's score ----
+    // ---- the won form's score, between the stars it earned ----
+    for (float x : {-300.0f, 300.0f}) {
+        auto& slot = rect(e, "", &body, {0.5f, 0.5f}, {x, 330}, {190, 190});
+        picture(e, "", &slot.gameObject(), {0.5f, 0.5f}, {0, -8}, {190, 190}, shade(kDeepGold, 0.7f), "Star");
+        scoreUpdate.resultStars.push_back(&image(rect(e, "resultStar", &slot.gameObject(), {0.5f, 0.5f}, {0, 0}, {176, 176}),
+                                                 scoreUpdate.unlitStar, "Star", false));
+        form.wonOnly.push_back(&slot.gameObject());
+    }
     auto& badge = rect(e, "ScoreBadge", &body, {0.5f, 0.5f}, {0, 330}, {250, 250});
     image(badge, kDeepGold, "Circle", false);
     picture(e, "", &badge.gameObject(), {0.5f, 0.5f}, {0, 0}, {224, 224}, kGold, "Circle");
@@ -86,7 +95,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     form.wonOnly.push_back(&controller.LevelPanelscoreText->gameObject());
 
     // ---- the lost form's line ----
-    auto& sorry = text(e, "LoseMessage", &body, {0.5f, 0.5f}, {0, 280}, {760, 220},
+    auto& sorry = text(e, "LoseMessage", &body, {0.5f, 0.5f}, {0, 230}, {760, 300},
                        "Out of money!\nSteer for the riches and keep out of the rubbish.", 50, kInk, false);
     sorry.wrap = true;
     form.lostOnly.push_back(&sorry.gameObject());
@@ -121,38 +130,40 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     auto& next = button(e, "NextButton", &body, {0.5f, 0.5f}, {0, -350}, {600, 160}, kGreen, "Next Level", 72,
                         controller, &CanvasController::NextButton);
     form.wonOnly.push_back(next.gameObject().parent());
-    auto& again = button(e, "ReplayButton", &body, {0.5f, 0.5f}, {0, -350}, {600, 160}, kOrange, "Try Again", 72,
+    auto& again = button(e, "ReplayButton", &body, {0.5f, 0.5f}, {0, -120}, {600, 160}, kOrange, "Try Again", 72,
                          controller, &CanvasController::ReplayButton);
     form.lostOnly.push_back(again.gameObject().parent());
 
-    button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {-250, -540}, {230, 120}, kPink, "Home", 48, controller,
-           &CanvasController::HomeButtonClick);
-    button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {0, -540}, {230, 120}, kTeal, "Levels", 48, controller,
-           &CanvasController::BackButtonClick);
+    // The bottom row: three buttons after a win, two centred after a loss, a little higher on the shorter form.
+    auto& home = button(e, "HomeButtonClick", &body, {0.5f, 0.5f}, {-250, -540}, {230, 120}, kPink, "Home", 48,
+                        controller, &CanvasController::HomeButtonClick);
+    auto& levels = button(e, "BackButtonClick", &body, {0.5f, 0.5f}, {0, -540}, {230, 120}, kTeal, "Levels", 48,
+                          controller, &CanvasController::BackButtonClick);
+    form.places.push_back({home.gameObject().parent()->get<engine::RectTransform>(), {-250, -540}, {-130, -420}});
+    form.places.push_back({levels.gameObject().parent()->get<engine::RectTransform>(), {0, -540}, {130, -420}});
     auto& replay = button(e, "ReplayButton", &body, {0.5f, 0.5f}, {250, -540}, {230, 120}, kOrange, "Replay", 48,
                           controller, &CanvasController::ReplayButton);
     form.wonOnly.push_back(replay.gameObject().parent());
     body.setActive(false);
 
-    // The doubled reward bursts in coins just in front of the camera.
-    GameObject& burst = e.create("explosion", &camGame);
-    burst.transform().setLocalPosition({0, 0.2f, 3.0f});
-    result.explosion = &goldBurst(burst);
+    // The doubled reward bursts in gold over the panel and its dim.
+    result.explosion = &screenBurst(e, "explosion", panelObject, {0, 100});
 
     panelObject.setActive(false);
 }
 
 } // namespace
 
-void buildGameHud(engine::Engine& e, engine::GameObject& camGame) {
+void buildGameHud(engine::Engine& e) {
     GameObject& hud = canvas(e, "GameHud", 1);
     auto& controller = e.create("CanvasController", &hud).add<CanvasController>();
-    e.create("ScoreUpdate", &hud).add<ScoreUpdate>().cc = &controller;
+    auto& scoreUpdate = e.create("ScoreUpdate", &hud).add<ScoreUpdate>();
+    scoreUpdate.cc = &controller;
     GameObject& pause = pausePanel(e, hud, controller);
     topBar(e, hud, controller, pause);
     // The pause panel is drawn over the top bar: it was made first, so move it after.
     pause.setSiblingIndex(hud.childCount() - 1);
-    resultPanel(e, hud, controller, camGame);
+    resultPanel(e, hud, controller, scoreUpdate);
     holdHint(e, hud);
 }
 

@@ -30,6 +30,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/flow/track_progress.h"
 #include "game/run/collectable_item.h"
 #include "game/run/final_patch.h"
 #include "game/run/ground_manager.h"
@@ -37,6 +38,7 @@
 #include "game/run/item.h"
 #include "game/run/level_manager.h"
 #include "game/run/mover_item.h"
+#include "game/run/floating_points.h"
 #include "game/run/player_behavior_controller.h"
 #include "game/run/player_controller.h"
 #include "game/run/thief_ai.h"
@@ -90,8 +92,12 @@ GameObject& mesh(engine::Engine& e, GameObject* parent, MeshKind kind, glm::vec3
     return o;
 }
 
+/// Height of the discs on the ground: above the plane the shadow blobs are laid on (0.02 over the
+/// ground), so a glow is never darkened by the shadow of what stands on it nor fights with it for depth.
+constexpr float kDiscHeight = 0.04f;
+
 /// A flat disc lying on the ground (a glow under a pickup, grime under junk).
-void disc(engine::Engine& e, GameObject* parent, float across, Color color, glm::vec3 at = {0, 0.01f, 0}) {
+void disc(engine::Engine& e, GameObject* parent, float across, Color color, glm::vec3 at = {0, kDiscHeight, 0}) {
     auto& r = *mesh(e, parent, MeshKind::Cylinder, at, {across, 0.01f, across}, color).get<engine::MeshRenderer>();
     r.unlit = true;
     r.castShadows = false;
@@ -497,7 +503,7 @@ GameObject& endPatch(engine::Engine& e) {
     finish.winParticles.push_back(&confetti(e, p, {1.4f, 0.2f, 10.0f}));
 
     // The winner's spot, a gold circle where the character comes to a stop.
-    disc(e, &p, 2.4f, kGold, {0, 0.02f, 7.6f});
+    disc(e, &p, 2.4f, kGold, {0, kDiscHeight, 7.6f});
     for (float side : {-1.0f, 1.0f}) goldStatue(e, p, {side * 3.3f, 0, 9.0f});
     return p;
 }
@@ -697,8 +703,8 @@ GameObject& character(engine::Engine& e, GameObject& player, PlayerBehaviorContr
     return body;
 }
 
-engine::ParticleEffect& touchBurst(engine::Engine& e, GameObject& player, const char* name, Color from, Color to,
-                                   platform::SpriteShape shape) {
+engine::ParticleEffect& touchBurst(engine::Engine& e, GameObject& player, const char* name,
+                                   engine::Gradient colours, platform::SpriteShape shape) {
     GameObject& o = node(e, &player, {0, 1.1f, 0.3f}, name);
     auto& fx = o.add<engine::ParticleEffect>();
     fx.duration = 0.5f;
@@ -710,7 +716,7 @@ engine::ParticleEffect& touchBurst(engine::Engine& e, GameObject& player, const 
     fx.shape = engine::EmitterShape::Hemisphere;
     fx.sprite.shape = shape;
     fx.useColorOverLifetime = true;
-    fx.colorOverLifetime = engine::Gradient({{0.0f, from}, {1.0f, to}});
+    fx.colorOverLifetime = std::move(colours);
     return fx;
 }
 
@@ -724,7 +730,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
 
     auto& panel = kit::rect(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
     auto& back = panel.gameObject().add<engine::Image>();
-    back.color = {0.07f, 0.08f, 0.13f, 0.82f};
+    back.color = {0.07f, 0.08f, 0.13f, 0.96f}; // nearly opaque: the finish gate must not show through the number
     back.sprite = "RoundedRect";
     back.raycastTarget = false;
 
@@ -746,6 +752,17 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     kit::text(e, "PoorEnd", &panel.gameObject(), {0.0f, 0.5f}, {110, 36}, {200, 50}, "POOR", 32,
             {0.85f, 0.35f, 0.3f, 1});
     kit::text(e, "BlingEnd", &panel.gameObject(), {1.0f, 0.5f}, {-110, 36}, {200, 50}, "BLING", 32, kGold);
+
+    // How far the finish still is: a thin bar under the meter.
+    auto& road = kit::rect(e, "TrackProgress", &canvas, {0.5f, 1.0f}, {0, -352}, {700, 16});
+    kit::image(road, {0.07f, 0.08f, 0.13f, 0.8f}, "RoundedRect");
+    auto& done = kit::rect(e, "", &road.gameObject(), {0.5f, 0.5f}, {0, 0}, {692, 10});
+    auto& doneImage = kit::image(done, {0.98f, 0.96f, 0.9f, 1}, "RoundedRect");
+    doneImage.fillMethod = platform::FillMethod::Horizontal;
+    doneImage.fillAmount = 0.0f;
+    auto& progress = road.gameObject().add<TrackProgress>();
+    progress.player = &meter.gameObject();
+    progress.fill = &doneImage;
 
     meter.gradient = engine::Gradient({{0.0f, {0.9f, 0.22f, 0.2f, 1}},
                                        {0.3f, {1.0f, 0.55f, 0.12f, 1}},
@@ -787,10 +804,19 @@ void buildGame(engine::Engine& e) {
     walk.speedWalk = {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 2.5f};
     walk.CameraOfSet = {0, 6.6f, 7.0f};
     character(e, player, meter);
+    // Pickup stars stay opaque gold, then bright green, and fade only at the very end: fading all their
+    // life half-covers the grey road with them, which dulls them to a grey green.
     meter.moneyColletPS =
-        &touchBurst(e, player, "moneyColletPS", kGold, {0.4f, 1.0f, 0.4f, 0}, platform::SpriteShape::Star);
+        &touchBurst(e, player, "moneyColletPS",
+                    engine::Gradient({{0.0f, {1.0f, 0.96f, 0.55f, 1}},
+                                      {0.3f, kGold},
+                                      {0.75f, {0.35f, 0.95f, 0.4f, 1}},
+                                      {1.0f, {0.35f, 0.95f, 0.4f, 0}}}),
+                    platform::SpriteShape::Star);
     meter.moneyLosePS =
-        &touchBurst(e, player, "moneyLosePS", {0.45f, 0.4f, 0.35f, 1}, {0.2f, 0.2f, 0.2f, 0}, platform::SpriteShape::SoftDot);
+        &touchBurst(e, player, "moneyLosePS", engine::Gradient::between({0.45f, 0.4f, 0.35f, 1}, {0.2f, 0.2f, 0.2f, 0}),
+                    platform::SpriteShape::SoftDot);
+    meter.floatingPoints = &player.add<FloatingPoints>();
 
     GameObject& cam = e.create("camGame");
     cam.setTag("MainCamera");
@@ -809,7 +835,7 @@ void buildGame(engine::Engine& e) {
     light.ambientColor = {0.5f, 0.52f, 0.58f, 1};
 
     meterBar(e, meter);
-    buildGameHud(e, cam);
+    buildGameHud(e);
 }
 
 } // namespace scenes

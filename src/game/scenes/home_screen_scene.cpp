@@ -19,7 +19,9 @@
 #include "game/meta/home_screen.h"
 #include "game/scenes/house_ad_panel.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_kit.h"
 #include "game/scenes/skin_catalogue.h"
+#include "game/scenes/sprite_art.h"
 #include "game/scenes/ui_kit.h"
 
 namespace scenes {
@@ -118,6 +120,7 @@ void menu(engine::Engine& e) {
     button(e, "PpButton", &screen, {0.0f, 1.0f}, {150, -120}, {220, 90}, {0.35f, 0.3f, 0.6f, 1}, "Privacy", 40, home,
            &HomeScreen::PpButton);
     screen.add<CoinBalance>().coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
+    settingsGear(e, screen, {0.0f, 1.0f}, {340, -120}, {110, 90}, settingsPanel(e));
 
     // ---- the name ----
     auto& title = rect(e, "TitleBlock", &screen, {0.5f, 1.0f}, {0, -470}, {1000, 340});
@@ -150,20 +153,21 @@ void menu(engine::Engine& e) {
         const char* name;
         const char* caption;
         Color face;
-        const char* icon;
+        std::string icon; ///< a picture of what the button opens
         glm::vec2 at;
         void (HomeScreen::*handler)();
     };
+    art::defineIcons();
     const Entry entries[] = {
-        {"PlaySpinButtonClick", "Spin", kTeal, "Ring", {-255, 440}, &HomeScreen::PlaySpinButtonClick},
-        {"PlaySkinsButtonClick", "Skins", kPink, "Circle", {255, 440}, &HomeScreen::PlaySkinsButtonClick},
-        {"OpenDailyReward", "Daily Reward", kGreen, "Star", {-255, 260}, &HomeScreen::OpenDailyReward},
-        {"OpenRewardedVideo", "Video Coins", kViolet, "RoundedRect", {255, 260}, &HomeScreen::OpenRewardedVideo},
+        {"PlaySpinButtonClick", "Spin", kTeal, art::kWheelIcon, {-255, 440}, &HomeScreen::PlaySpinButtonClick},
+        {"PlaySkinsButtonClick", "Skins", kPink, skinSprite(2), {255, 440}, &HomeScreen::PlaySkinsButtonClick},
+        {"OpenDailyReward", "Daily Reward", kGreen, art::kGiftIcon, {-255, 260}, &HomeScreen::OpenDailyReward},
+        {"OpenRewardedVideo", "Video Coins", kViolet, art::kVideoCoinIcon, {255, 260}, &HomeScreen::OpenRewardedVideo},
     };
     for (const Entry& m : entries) {
         auto& b = button(e, m.name, &screen, {0.5f, 0.0f}, m.at, {470, 150}, m.face, "", 0, home, m.handler);
         GameObject& face = b.gameObject();
-        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {76, 76}, {1, 1, 1, 0.9f}, m.icon);
+        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {96, 96}, kWhite, m.icon);
         auto& label = text(e, "", &face, {0.0f, 0.5f}, {140, 2}, {320, 120}, m.caption, 46, kWhite);
         label.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
         label.alignment = platform::TextAlign::Start;

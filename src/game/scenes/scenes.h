@@ -27,7 +27,7 @@ void buildSpin(engine::Engine& e);
 void buildDailyReward(engine::Engine& e);
 void buildSkinSelection(engine::Engine& e);
 void buildRewardedVideo(engine::Engine& e);
-/// The level's interface (HUD, pause and result panels) over the "Game" scene; the doubled-reward burst goes in front of camGame.
-void buildGameHud(engine::Engine& e, engine::GameObject& camGame);
+/// The level's interface (HUD, pause and result panels) over the "Game" scene.
+void buildGameHud(engine::Engine& e);
 
 } // namespace scenes

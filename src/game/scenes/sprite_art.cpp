@@ -131,6 +131,120 @@ platform::ImageHandle starsImage(int lit) {
     return toImage(px, w, h);
 }
 
+// ---- icons ----
+
+// An icon is a colour at each point of the square -1..1 (y up); transparent outside the shape.
+template <class Paint> platform::ImageHandle iconImage(int size, Paint paint) {
+    constexpr int kSamples = 4;
+    std::vector<Rgba> px(static_cast<std::size_t>(size * size), Rgba{0, 0, 0, 0});
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Averaged with premultiplied alpha, so edges blend into nothing rather than into black.
+            Rgba sum{0, 0, 0, 0};
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float fx = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / size;
+                    const float fy = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / size;
+                    const Rgba c = paint(glm::vec2(fx * 2 - 1, 1 - fy * 2));
+                    sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
+                }
+            }
+            if (sum.a <= 0.0f) continue;
+            px[static_cast<std::size_t>(y * size + x)] = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a,
+                                                          sum.a / (kSamples * kSamples)};
+        }
+    }
+    return toImage(px, size, size);
+}
+
+constexpr Rgba kNone{0, 0, 0, 0};
+constexpr Rgba kIconWhite{1, 1, 1, 1};
+constexpr Rgba kIconGold{1.0f, 0.80f, 0.2f, 1};
+constexpr Rgba kIconDeepGold{0.72f, 0.45f, 0.04f, 1};
+constexpr Rgba kIconInk{0.16f, 0.13f, 0.26f, 1};
+
+float angleOf(glm::vec2 p) { return std::atan2(p.y, p.x); }
+
+// Inside a rectangle centred at c with half sizes h and corners rounded by r.
+bool inRoundedBox(glm::vec2 p, glm::vec2 c, glm::vec2 h, float r) {
+    const glm::vec2 e = glm::abs(p - c) - (h - glm::vec2(r));
+    return glm::length(glm::max(e, glm::vec2(0))) + std::min(std::max(e.x, e.y), 0.0f) <= r;
+}
+
+bool inTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    const auto side = [](glm::vec2 p, glm::vec2 a, glm::vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    const float d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
+    return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+}
+
+// A white cog with eight teeth round a hole.
+Rgba gear(glm::vec2 p) {
+    const float r = glm::length(p);
+    if (r < 0.3f) return kNone;
+    const float tooth = std::cos(angleOf(p) * 8.0f); // teeth where it is high
+    const float edge = tooth > 0.35f ? 0.92f : 0.68f;
+    return r <= edge ? kIconWhite : kNone;
+}
+
+// A little prize wheel: six sectors in a gold rim, a white hub and a pointer at the top.
+Rgba wheel(glm::vec2 p) {
+    const Rgba sectors[6] = {{0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.3f, 0.75f, 0.4f, 1},
+                             {0.25f, 0.55f, 0.95f, 1}, {0.65f, 0.4f, 0.95f, 1}, {1.0f, 0.55f, 0.15f, 1}};
+    if (inTriangle(p, {-0.17f, 0.98f}, {0.17f, 0.98f}, {0.0f, 0.66f})) return kIconWhite;
+    const glm::vec2 q = p + glm::vec2(0, 0.06f);
+    const float r = glm::length(q);
+    if (r > 0.9f) return kNone;
+    if (r > 0.76f) return r > 0.86f || r < 0.79f ? kIconDeepGold : kIconGold;
+    if (r < 0.16f) return r < 0.11f ? kIconWhite : kIconDeepGold;
+    const float pi = std::numbers::pi_v<float>;
+    const float turn = std::fmod(angleOf(q) + 2 * pi, 2 * pi) / (2 * pi) * 6.0f;
+    if (std::abs(turn - std::round(turn)) * r < 0.035f) return kIconWhite; // the spokes
+    return sectors[static_cast<int>(turn) % 6];
+}
+
+// A wrapped gift: a red box and lid, a gold ribbon across both and a bow on top.
+Rgba gift(glm::vec2 p) {
+    const Rgba red{0.93f, 0.25f, 0.3f, 1}, darkRed{0.72f, 0.14f, 0.2f, 1};
+    const bool ribbon = std::abs(p.x) < 0.11f;
+    if (inRoundedBox(p, {0, 0.2f}, {0.82f, 0.17f}, 0.05f)) return ribbon ? kIconGold : red; // the lid
+    if (inRoundedBox(p, {0, -0.42f}, {0.7f, 0.45f}, 0.05f)) {
+        if (ribbon) return kIconDeepGold;
+        return p.y > -0.07f - 0.09f ? darkRed : red; // the lid's shadow on the box
+    }
+    // The bow: two loops and a knot.
+    for (float side : {-1.0f, 1.0f}) {
+        const glm::vec2 d = (p - glm::vec2(side * 0.26f, 0.56f)) / glm::vec2(0.28f, 0.2f);
+        const float r = glm::length(d);
+        if (r <= 1.0f) return r > 0.45f ? kIconGold : kNone;
+    }
+    if (inRoundedBox(p, {0, 0.5f}, {0.12f, 0.12f}, 0.05f)) return kIconDeepGold;
+    return kNone;
+}
+
+// A white play button on a dark screen, and a coin at its lower right.
+Rgba videoCoin(glm::vec2 p) {
+    const glm::vec2 coin(0.5f, -0.5f);
+    const float c = glm::length(p - coin);
+    if (c < 0.44f) {
+        if (c > 0.37f) return kIconDeepGold;
+        if (c > 0.29f && c < 0.32f) return kIconDeepGold;
+        // The "$": an S of two arcs and a bar, roughly.
+        const glm::vec2 d = p - coin;
+        if (std::abs(d.x) < 0.025f && std::abs(d.y) < 0.22f) return kIconDeepGold;
+        for (float side : {-1.0f, 1.0f}) {
+            const float r = glm::length(d - glm::vec2(0, side * 0.08f));
+            const bool half = side > 0 ? d.x < 0.05f || d.y > 0.08f : d.x > -0.05f || d.y < -0.08f;
+            if (half && r > 0.06f && r < 0.11f) return kIconDeepGold;
+        }
+        return kIconGold;
+    }
+    if (c < 0.5f) return kNone; // a gap between the coin and the screen
+    if (inRoundedBox(p, {-0.12f, 0.16f}, {0.8f, 0.6f}, 0.16f)) {
+        if (inTriangle(p, {-0.34f, 0.46f}, {-0.34f, -0.14f}, {0.2f, 0.16f})) return kIconWhite;
+        return inRoundedBox(p, {-0.12f, 0.16f}, {0.7f, 0.5f}, 0.1f) ? kIconInk : kIconWhite;
+    }
+    return kNone;
+}
 
 // ---- balls ----
 
@@ -252,6 +366,17 @@ void defineLevelStars() {
     for (int lit = 0; lit <= 2; ++lit) {
         engine::sprites::define(levelStarsSprite(lit), platform::Sprite{starsImage(lit), {0, 0, 1, 1}, platform::SpriteShape::Solid});
     }
+}
+
+void defineIcons() {
+    if (engine::sprites::has(kVideoCoinIcon)) return;
+    const auto define = [](const char* name, platform::ImageHandle image) {
+        engine::sprites::define(name, platform::Sprite{std::move(image), {0, 0, 1, 1}, platform::SpriteShape::Solid});
+    };
+    define(kGearIcon, iconImage(96, gear));
+    define(kWheelIcon, iconImage(128, wheel));
+    define(kGiftIcon, iconImage(128, gift));
+    define(kVideoCoinIcon, iconImage(128, videoCoin));
 }
 
 void defineBall(const std::string& name, const BallLook& look) {

@@ -6,8 +6,6 @@
 
 #include "platform/draw_list.h"
 
-#include "platform/draw_list.h"
-
 namespace scenes::art {
 
 /// "LevelStars0", "LevelStars1", "LevelStars2": two star slots, that many of them lit.
@@ -19,6 +17,14 @@ std::string levelStarsSprite(int stars);
 /// top and the others following clockwise, parted by white spokes inside a gold rim.
 void defineSpinWheel(const std::vector<platform::Color>& sectors);
 inline constexpr const char* kSpinWheelSprite = "SpinWheel";
+/// The menu icons, each for what its button opens: "GearIcon" (settings), "WheelIcon" (a small prize
+/// wheel), "GiftIcon" (a wrapped gift) and "VideoCoinIcon" (a play button with a coin).
+void defineIcons();
+inline constexpr const char* kGearIcon = "GearIcon";
+inline constexpr const char* kWheelIcon = "WheelIcon";
+inline constexpr const char* kGiftIcon = "GiftIcon";
+inline constexpr const char* kVideoCoinIcon = "VideoCoinIcon";
+
 /// How a ball is patterned: a band round it, a tennis ball's seams, a beach
 /// ball's wedges, a marbled bowling ball with finger holes, polished gold with
 /// an engraved ring, or a disco ball's mirror tiles.

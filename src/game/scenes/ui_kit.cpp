@@ -8,6 +8,7 @@
 #include "engine/ui/rect_mask.h"
 #include "game/effects/coustom_scale_effect.h"
 #include "game/effects/press_effect.h"
+#include "game/effects/screen_particles.h"
 
 namespace scenes::kit {
 
@@ -190,6 +191,25 @@ engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale) {
     fx.sprite.shape = platform::SpriteShape::Star;
     fx.useColorOverLifetime = true;
     fx.colorOverLifetime = engine::Gradient({{0.0f, {1, 0.95f, 0.5f, 1}}, {0.6f, kGold}, {1.0f, {1, 0.6f, 0.1f, 0}}});
+    return fx;
+}
+
+engine::ParticleEffect& screenBurst(engine::Engine& e, const std::string& name, engine::GameObject& parent,
+                                    glm::vec2 position, float scale) {
+    engine::GameObject& o = rect(e, name, &parent, {0.5f, 0.5f}, position, {0, 0}).gameObject();
+    engine::ParticleEffect& fx = goldBurst(o, scale);
+    // Deeper golds than in the world: these land on light cards.
+    fx.colorOverLifetime = engine::Gradient({{0.0f, kGold}, {0.7f, kOrange}, {1.0f, {1.0f, 0.5f, 0.1f, 0}}});
+    auto& screen = o.add<ScreenParticles>();
+    screen.effect = &fx;
+    screen.unit = 500.0f; // about as big as the burst looks half a screen in front of the camera
+    int most = 0;
+    for (const engine::ParticleBurst& b : fx.bursts) most += b.count * std::max(1, b.cycles);
+    for (int i = 0; i < most; ++i) {
+        engine::Image& star = picture(e, "", &o, {0.5f, 0.5f}, {0, 0}, {0, 0}, kWhite, "Star");
+        star.gameObject().setActive(false);
+        screen.pool.push_back(&star);
+    }
     return fx;
 }
 

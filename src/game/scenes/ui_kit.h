@@ -120,6 +120,11 @@ engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::Game
 /// A one-shot burst of gold stars on an object, for rewards; `scale` makes it bigger and faster.
 engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale = 1.0f);
 
+/// The same burst drawn on the interface, over what comes before it on the canvas (a panel and its dim):
+/// an element `name` under parent at `position`, flinging the stars from there.
+engine::ParticleEffect& screenBurst(engine::Engine& e, const std::string& name, engine::GameObject& parent,
+                                    glm::vec2 position, float scale = 1.0f);
+
 /// A coin: a gold disc with a rim and a "$", `across` units wide.
 engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,
                              float across);

@@ -3,6 +3,9 @@
 // the wealth meter would raise it.
 #include <gtest/gtest.h>
 
+#include <variant>
+
+#include "engine/render/render_system.h"
 #include "engine/ui/text_label.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
@@ -23,8 +26,7 @@ protected:
     /// Opens the level's interface; withAds adds an ad facade whose reward flag the test sets.
     void openLevel(bool withAds = false) {
         open("Game", [withAds](engine::Engine& e) {
-            engine::GameObject& cam = e.create("camGame");
-            scenes::buildGameHud(e, cam);
+            scenes::buildGameHud(e);
             if (withAds) {
                 engine::GameObject& ads = e.create("AdManager");
                 ads.add<CoustomAdsScriptsByQZ::AdManager>();
@@ -195,6 +197,35 @@ TEST_F(HudTest, AFinishedVideoPaysTwiceTheRewardHalfASecondLaterAndOnlyOnce) {
     EXPECT_TRUE(find("explosion")->get<engine::ParticleEffect>()->isPlaying());
     t.run(1.0);
     EXPECT_EQ(PlayerData::Coins(), 1272);
+}
+
+TEST_F(HudTest, TheDoubledRewardsBurstDrawsOverThePanelAndItsDim) {
+    openLevel(true);
+    win(530, welthStatus::Rich);
+    t.run(3.1);
+    t->findFirstActive<CoustomAdsScriptsByQZ::networkAds>()->canGiveNetworkReward = true;
+    t.run(0.7);
+    engine::RenderSystem& render = engine::RenderSystem::of(t.engine());
+    render.build();
+    const platform::DrawList& list = render.drawList();
+    EXPECT_TRUE(list.particles.empty()) << "the burst plays on the interface, not in the world behind it";
+    // In drawing order: the dim, then the panel's card, then the stars.
+    std::ptrdiff_t dim = -1, card = -1, firstStar = -1, stars = 0;
+    for (std::size_t i = 0; i < list.screen.size(); ++i) {
+        const auto* image = std::get_if<platform::ScreenImage>(&list.screen[i]);
+        if (!image) continue;
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        if (image->color.a > 0.7f && image->color.a < 0.75f && image->color.r < 0.05f && dim < 0) dim = at;
+        if (image->sprite.shape == platform::SpriteShape::RoundedRect && dim >= 0 && card < 0) card = at;
+        if (image->sprite.shape == platform::SpriteShape::Star && image->rect.width > 10) {
+            if (firstStar < 0) firstStar = at;
+            ++stars;
+        }
+    }
+    ASSERT_GE(dim, 0);
+    EXPECT_GT(card, dim);
+    EXPECT_GT(firstStar, card);
+    EXPECT_GT(stars, 50);
 }
 
 TEST_F(HudTest, LeavingButtonsPlayTheirFeedbackAndLoadTheirScene) {

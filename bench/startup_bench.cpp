@@ -4,12 +4,14 @@
 // frames) side by side with a bare SDL2 + GL ES window that only clears and
 // presents. The game is measured twice: a later start, with the data folder of
 // an earlier one (the profile and the stored shader programs), and a first
-// start with an empty one. Its rows also give the time to the test scene's
-// first frame and both figures as multiples of the bare window's. A run that
+// start with an empty one. Bare and game runs alternate, so both meet the same
+// load; each row gives the game's figures, the bare window's, the time to the
+// test scene's first frame and both as multiples of the bare window's. A run that
 // crashes or fails after its first frame is an error, not a figure. Both
 // programs run in a window; without a display the benchmark starts its own Xvfb.
 //   build/release/bench/startup_bench   (needs -DFS_BUILD_BENCH=ON)
 #include <benchmark/benchmark.h>
+#include "xvfb_display.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -110,52 +112,6 @@ std::string program(const char* name) {
     return (binDir() / name).string();
 }
 
-/// An X server for the benchmark when there is no display.
-struct Display {
-    pid_t xvfb = -1;
-    Display() {
-        if (std::getenv("DISPLAY")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        close(fds[0]);
-        if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ~Display() {
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-    }
-};
-
-Display& display() {
-    static Display d;
-    return d;
-}
-
-/// One benchmark's figures: the median time (a busy machine stretches a few runs a lot) and the mean peak
-/// memory (which hardly varies); the bare window's are kept to set the others against.
-struct Figures {
-    double firstFrameMs = 0;
-    double peakRssMb = 0;
-};
-Figures g_bare;
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -163,42 +119,48 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void report(benchmark::State& state, const std::vector<std::string>& argv, const std::string& sceneMarker = {},
+/// Each iteration starts the bare window and then the game, one right after the other, so both meet the same
+/// load on a busy machine; the ratios are the medians of each pair's own ratio. Times are medians (a busy
+/// machine stretches a few runs a lot), memory is the mean peak (which hardly varies).
+void report(benchmark::State& state, const std::vector<std::string>& argv, const std::string& sceneMarker,
             const std::function<void()>& beforeEach = {}) {
-    display();
-    std::vector<double> seconds, sceneSeconds;
-    long rssSum = 0, rssMax = 0;
-    int runs = 0;
+    bench::display();
+    const std::vector<std::string> bare{program("bare_gl_window")};
+    std::vector<double> seconds, sceneSeconds, bareSeconds, timeRatios, rssRatios;
+    double rssSum = 0, bareRssSum = 0;
+    long rssMax = 0;
     for (auto _ : state) {
+        const Run b = measure(bare, {});
         if (beforeEach) beforeEach(); // outside the measured time, which is the child's alone
         const Run r = measure(argv, sceneMarker);
-        if (const std::string why = problem(r); !why.empty()) {
-            state.SkipWithError(why.c_str());
-            return;
+        for (const Run* run : {&b, &r}) {
+            if (const std::string why = problem(*run); !why.empty()) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
         }
         state.SetIterationTime(r.firstFrameSeconds);
         seconds.push_back(r.firstFrameSeconds);
         sceneSeconds.push_back(r.sceneSeconds);
-        rssSum += r.peakRssKb;
+        bareSeconds.push_back(b.firstFrameSeconds);
+        timeRatios.push_back(r.firstFrameSeconds / b.firstFrameSeconds);
+        rssRatios.push_back(static_cast<double>(r.peakRssKb) / static_cast<double>(b.peakRssKb));
+        rssSum += static_cast<double>(r.peakRssKb);
+        bareRssSum += static_cast<double>(b.peakRssKb);
         rssMax = std::max(rssMax, r.peakRssKb);
-        ++runs;
     }
+    const double runs = static_cast<double>(seconds.size());
     if (runs == 0) return;
-    const Figures f{median(seconds) * 1000.0, static_cast<double>(rssSum) / runs / 1024.0};
-    state.counters["first_frame_ms"] = f.firstFrameMs;
-    state.counters["peak_rss_MB"] = f.peakRssMb;
+    state.counters["first_frame_ms"] = median(seconds) * 1000.0;
+    state.counters["test_scene_ms"] = median(sceneSeconds) * 1000.0;
+    state.counters["bare_ms"] = median(bareSeconds) * 1000.0;
+    state.counters["peak_rss_MB"] = rssSum / runs / 1024.0;
     state.counters["peak_rss_max_MB"] = static_cast<double>(rssMax) / 1024.0;
-    if (!sceneMarker.empty()) state.counters["test_scene_ms"] = median(sceneSeconds) * 1000.0;
-    if (argv[0] == program("bare_gl_window")) {
-        g_bare = f;
-    } else if (g_bare.firstFrameMs > 0) {
-        // The goal: within 1.5x of the bare window's time and 1.3x of its memory.
-        state.counters["time_vs_bare"] = f.firstFrameMs / g_bare.firstFrameMs;
-        state.counters["rss_vs_bare"] = f.peakRssMb / g_bare.peakRssMb;
-    }
+    state.counters["bare_rss_MB"] = bareRssSum / runs / 1024.0;
+    // The goal: within 1.5x of the bare window's time and 1.3x of its memory.
+    state.counters["time_vs_bare"] = median(timeRatios);
+    state.counters["rss_vs_bare"] = median(rssRatios);
 }
-
-void BM_BareGlWindow(benchmark::State& state) { report(state, {program("bare_gl_window")}); }
 
 /// The game's command line for the test scene, with its data in `dir`.
 std::vector<std::string> game(const fs::path& dir) {
@@ -220,6 +182,7 @@ struct TempDir {
 
 /// A player's later start: the data folder (profile, stored shader programs) is there from an earlier one.
 void BM_FortuneStride(benchmark::State& state) {
+    bench::display();
     TempDir dir;
     const std::vector<std::string> argv = game(dir.path);
     if (const std::string why = problem(measure(argv, {})); !why.empty()) {
@@ -239,7 +202,6 @@ void BM_FortuneStrideFirstStart(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_BareGlWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FortuneStride)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FortuneStrideFirstStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

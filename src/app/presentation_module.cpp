@@ -101,6 +101,7 @@ public:
     }
 
     void setScripted(bool scripted) override { scripted_ = scripted; }
+    WindowParts parts() { return {window_.get(), renderer_.get()}; }
 
     /// Draws the last frame's list again and writes it as a PNG.
     bool screenshot(const std::string& path) {
@@ -138,6 +139,11 @@ private:
 };
 
 } // namespace
+
+WindowParts windowParts(App& app) {
+    auto* window = dynamic_cast<WindowDriver*>(&app.frameDriver());
+    return window ? window->parts() : WindowParts{};
+}
 
 void installPresentation(App& app) {
     engine::Engine& e = app.engine();

@@ -8,12 +8,23 @@
 namespace engine {
 class Engine;
 }
+namespace platform::sdl {
+class GlRenderer;
+class Window;
+} // namespace platform::sdl
 
 namespace app {
 
 class App;
 
 void installPresentation(App& app);
+
+/// The window and its renderer, for benchmarks that time and draw frames of their own; null in a headless run.
+struct WindowParts {
+    platform::sdl::Window* window = nullptr;
+    platform::sdl::GlRenderer* renderer = nullptr;
+};
+WindowParts windowParts(App& app);
 
 /// The test scene: meshes, a trail, particles, images with fills, buttons and text.
 void buildRenderCheck(engine::Engine& e);

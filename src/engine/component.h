@@ -52,6 +52,13 @@ public:
     };
     virtual void describe(Description& /*out*/) const {}
 
+    /// What the draw list reads a component as: the engine's render and interface components say which
+    /// they are, so the list is built without a cast per component and frame. Others are None.
+    enum class RenderRole : std::uint8_t { None, Camera, Light, Mesh, Sprite, Trail, Particles, Label, Rect, Mask };
+    virtual RenderRole renderRole() const { return RenderRole::None; }
+    /// Destroy() was called on it (or its object); it goes away at the end of the frame.
+    bool destroying() const { return destroying_; }
+
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }
     Engine& engine() const { return owner_->engine(); }

@@ -106,6 +106,22 @@ template <class F> void Engine::walkRoots(F&& visit) const {
     }
 }
 
+namespace detail {
+template <class F> void visitActiveBelow(GameObject& o, F& visit) {
+    // Whatever is below an inactive or dying object is inactive or dying too.
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    visit(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) visitActiveBelow(*o.child(i), visit);
+}
+} // namespace detail
+
+template <class F> void Engine::visitActive(F&& visit) const {
+    walkRoots([&](GameObject& root) {
+        detail::visitActiveBelow(root, visit);
+        return true;
+    });
+}
+
 template <class T> T* Engine::findFirstActive() const {
     T* found = nullptr;
     walkRoots([&](GameObject& root) {

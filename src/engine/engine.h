@@ -83,6 +83,8 @@ public:
     GameObject* findActive(std::string_view name) const;
     /// Visits every active object in hierarchy order (scene, then kept ones).
     void forEachActive(const std::function<void(GameObject&)>& visit) const;
+    /// The same without a std::function, skipping whole inactive branches: for walks every frame.
+    template <class F> void visitActive(F&& visit) const;
 
     // ---- scenes ----
     void registerScene(std::string name, SceneBuilder build);

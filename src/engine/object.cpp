@@ -8,7 +8,7 @@
 namespace engine {
 
 // ---- Transform ----
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = glm::quat(glm::radians(degrees)); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(glm::quat(glm::radians(degrees))); }
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
 
@@ -18,34 +18,49 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorld() const {
-    const GameObject* p = owner_->parent();
-    return p ? p->transform().localToWorld() * localMatrix() : localMatrix();
+void Transform::markStale() {
+    if (stale_) return;
+    stale_ = true;
+    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
+    for (std::size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i)->transform().markStale();
 }
 
-glm::vec3 Transform::position() const {
+void Transform::addWatch(TransformWatch& watch) {
+    watch.nextWatch_ = watches_;
+    watches_ = &watch;
+}
+
+void Transform::removeWatch(TransformWatch& watch) {
+    for (TransformWatch** w = &watches_; *w; w = &(*w)->nextWatch_) {
+        if (*w == &watch) {
+            *w = watch.nextWatch_;
+            watch.nextWatch_ = nullptr;
+            return;
+        }
+    }
+}
+
+void Transform::recompose() const {
     const GameObject* p = owner_->parent();
-    if (!p) return localPosition_;
-    return glm::vec3(p->transform().localToWorld() * glm::vec4(localPosition_, 1.0f));
+    if (p) {
+        const Transform& pt = p->transform();
+        world_ = pt.world() * localMatrix();
+        worldRotation_ = pt.rotation() * localRotation_;
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+    }
+    stale_ = false;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     const GameObject* p = owner_->parent();
-    if (!p) {
-        localPosition_ = world;
-        return;
-    }
-    localPosition_ = glm::vec3(glm::inverse(p->transform().localToWorld()) * glm::vec4(world, 1.0f));
-}
-
-glm::quat Transform::rotation() const {
-    const GameObject* p = owner_->parent();
-    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+    setLocalPosition(p ? glm::vec3(glm::inverse(p->transform().world()) * glm::vec4(world, 1.0f)) : world);
 }
 
 void Transform::setRotation(const glm::quat& world) {
     const GameObject* p = owner_->parent();
-    localRotation_ = p ? glm::inverse(p->transform().rotation()) * world : world;
+    setLocalRotation(p ? glm::inverse(p->transform().rotation()) * world : world);
 }
 
 // ---- GameObject ----
@@ -105,6 +120,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
         self = engine_->detachRoot(*this);
     }
     parent_ = parent;
+    transform_.markStale();
     if (parent) {
         parent->children_.push_back(std::move(self));
     } else {

@@ -1,6 +1,9 @@
 #pragma once
 // The placement of an object: local position, rotation and scale relative to
-// its parent; world values are derived through the parent chain on request.
+// its parent. World values are derived through the parent chain and kept: a
+// local change (or a new parent) marks the object and everything below it
+// stale, and a stale world matrix is recomposed, from its parent's kept one,
+// the next time it is asked for. An object nothing moves is recomposed once.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -8,27 +11,61 @@ namespace engine {
 
 class GameObject;
 
+/// Something told when a transform's world placement goes stale (the contact world's colliders keep
+/// their world shapes until then). A watch is told once a change; it must refresh the transform (read
+/// world()) to be told of the next one.
+class TransformWatch {
+public:
+    virtual void placementChanged() = 0;
+
+protected:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) {} // a copy is watching nothing yet
+    ~TransformWatch() = default;
+
+private:
+    friend class Transform;
+    TransformWatch* nextWatch_ = nullptr;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     const glm::vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        markStale();
+    }
     const glm::quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = q;
+        markStale();
+    }
     /// Local rotation from Euler angles in degrees (x, y, z).
     void setLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 localEulerAngles() const;
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        markStale();
+    }
 
     /// World position.
-    glm::vec3 position() const;
+    glm::vec3 position() const { return glm::vec3(world()[3]); }
     void setPosition(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        refresh();
+        return worldRotation_;
+    }
     void setRotation(const glm::quat& world);
     /// Local-to-world matrix.
-    glm::mat4 localToWorld() const;
+    glm::mat4 localToWorld() const { return world(); }
+    /// The same, without a copy: valid until this transform or one above it changes.
+    const glm::mat4& world() const {
+        refresh();
+        return world_;
+    }
     glm::mat4 localMatrix() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -37,12 +74,27 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
 
+    /// Tells `watch` whenever this transform goes stale, until removed.
+    void addWatch(TransformWatch& watch);
+    void removeWatch(TransformWatch& watch);
+
 private:
     friend class GameObject;
+    /// Marks this transform and every one below it stale (those below a stale one are stale already).
+    void markStale();
+    void refresh() const {
+        if (stale_) recompose();
+    }
+    void recompose() const;
+
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool stale_ = true;
+    TransformWatch* watches_ = nullptr;
 };
 
 } // namespace engine

@@ -148,6 +148,7 @@ struct WorldText {
     Color color;
     TextAlign align = TextAlign::Center;
     bool faceCamera = true;
+    bool bold = false;
 };
 
 // ---- screen entries --------------------------------------------------------

@@ -4,7 +4,10 @@
 // collisions, so only pairs with at least one trigger are reported, and only
 // when one side belongs to a body (a Rigidbody on its object or a parent).
 // Shapes follow their object's transform: position, rotation and the product
-// of the scales up the parent chain.
+// of the scales up the parent chain. The contact world works a shape out again
+// when its transform (or one above it) changes; settings made to a collider
+// after the fixed step that follows its enabling count once it moves or is
+// switched off and on.
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
@@ -13,7 +16,7 @@ namespace engine {
 
 class Physics3D;
 
-class Collider : public Component {
+class Collider : public Component, public TransformWatch {
 public:
     /// Reports overlaps (onTriggerEnter) instead of blocking.
     bool isTrigger = false;
@@ -22,17 +25,21 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void placementChanged() override;
 
 protected:
     enum class Kind { Box, Sphere };
     explicit Collider(Kind kind) : kind_(kind) {}
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center), kind_(o.kind_) {}
+    Collider(const Collider& o)
+        : Component(o), TransformWatch(o), isTrigger(o.isTrigger), center(o.center), kind_(o.kind_) {}
+    ~Collider() override;
 
 private:
     friend class Physics3D;
     Kind kind_;
     Physics3D* world_ = nullptr;
-    int slot_ = -1; // index in the world's list while registered
+    int slot_ = -1;       // index in the world's list while registered
+    bool queued_ = false; // its world shape is to be worked out again at the next step
 };
 
 /// An oriented box of `size` (local units) around `center`.

@@ -130,6 +130,14 @@ void Collider::onDisable() {
     if (world_) world_->remove(*this);
 }
 
+void Collider::placementChanged() {
+    if (world_) world_->queue(*this);
+}
+
+Collider::~Collider() {
+    if (world_) transform().removeWatch(*this);
+}
+
 void Rigidbody::onEnable() {
     if (Physics3D* w = engine().system<Physics3D>()) w->add(*this);
 }
@@ -148,14 +156,33 @@ void Physics3D::add(Collider& c) {
     c.world_ = this;
     c.slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
+    entries_.emplace_back();
+    position_.push_back(kUnplaced);
+    c.transform().addWatch(c);
+    queue(c);
 }
 
 void Physics3D::remove(Collider& c) {
     if (c.world_ != this) return;
+    c.transform().removeWatch(c);
+    if (c.queued_) {
+        queue_.erase(std::find(queue_.begin(), queue_.end(), &c));
+        c.queued_ = false;
+    }
     const auto slot = static_cast<std::size_t>(c.slot_);
-    colliders_[slot] = colliders_.back();
-    colliders_[slot]->slot_ = static_cast<int>(slot);
+    const std::size_t last = colliders_.size() - 1;
+    dropFromOrder(slot);
+    if (slot != last) { // the last one takes the freed slot
+        colliders_[slot] = colliders_[last];
+        colliders_[slot]->slot_ = static_cast<int>(slot);
+        entries_[slot] = entries_[last];
+        position_[slot] = position_[last];
+        if (position_[slot] != kUnplaced) order_[position_[slot]].slot = static_cast<std::uint32_t>(slot);
+    }
     colliders_.pop_back();
+    entries_.pop_back();
+    position_.pop_back();
+    bodyEntriesStale_ = true;
     c.world_ = nullptr;
     c.slot_ = -1;
 }
@@ -164,12 +191,83 @@ void Physics3D::add(Rigidbody& b) {
     if (b.world_) return;
     b.world_ = this;
     bodies_.push_back(&b);
+    bodiesChanged_ = true;
 }
 
 void Physics3D::remove(Rigidbody& b) {
     if (b.world_ != this) return;
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     b.world_ = nullptr;
+    bodiesChanged_ = true;
+}
+
+void Physics3D::queue(Collider& c) {
+    if (c.queued_) return;
+    c.queued_ = true;
+    queue_.push_back(&c);
+}
+
+// ---- the kept shapes and their order along z ----
+
+void Physics3D::refreshEntry(std::size_t slot) {
+    const Collider& c = *colliders_[slot];
+    Entry& e = entries_[slot];
+    const int body = e.body;
+    e.body = -1;
+    e.shaped = false;
+    e.placement = placementOf(c.gameObject(), [&](const GameObject& o) {
+        if (e.body >= 0) return;
+        for (std::size_t b = 0; b < bodies_.size(); ++b) {
+            if (&bodies_[b]->gameObject() == &o) {
+                e.body = static_cast<int>(b);
+                return;
+            }
+        }
+    });
+    const Placement& p = e.placement;
+    e.center = c.center == glm::vec3(0.0f) ? p.position : p.position + p.rotation * (p.scale * c.center);
+    const glm::vec3 absScale = glm::abs(p.scale);
+    if (c.kind_ == Collider::Kind::Sphere) {
+        e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
+    } else {
+        e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
+    }
+    maxReach_ = std::max(maxReach_, e.reach);
+    if (e.body != body) bodyEntriesStale_ = true;
+    c.transform().world(); // fresh again, so that its next change is told
+}
+
+void Physics3D::dropFromOrder(std::size_t slot) {
+    const std::uint32_t at = position_[slot];
+    if (at == kUnplaced) return;
+    order_.erase(order_.begin() + at);
+    for (std::size_t k = at; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+    position_[slot] = kUnplaced;
+}
+
+void Physics3D::placeInOrder(std::size_t slot) {
+    const float z = entries_[slot].center.z;
+    std::uint32_t at = position_[slot];
+    if (at == kUnplaced) {
+        const Key key{z, static_cast<std::uint32_t>(slot)};
+        at = static_cast<std::uint32_t>(std::lower_bound(order_.begin(), order_.end(), key) - order_.begin());
+        order_.insert(order_.begin() + at, key);
+        for (std::size_t k = at; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+        return;
+    }
+    // Moved a little: step it along to its place.
+    order_[at].z = z;
+    while (at > 0 && order_[at] < order_[at - 1]) {
+        std::swap(order_[at], order_[at - 1]);
+        position_[order_[at].slot] = at;
+        --at;
+    }
+    while (at + 1 < order_.size() && order_[at + 1] < order_[at]) {
+        std::swap(order_[at], order_[at + 1]);
+        position_[order_[at].slot] = at;
+        ++at;
+    }
+    position_[slot] = at;
 }
 
 // ---- shapes ----
@@ -228,43 +326,54 @@ void Physics3D::fixedStep(float /*dt*/) {
     next_.clear();
     enters_.clear();
     if (!bodies_.empty()) {
-        // Every collider's place and a sphere around its shape; the exact
-        // shape is only worked out for the few that come near a body.
-        entries_.resize(colliders_.size());
-        for (std::size_t i = 0; i < colliders_.size(); ++i) {
-            const Collider& c = *colliders_[i];
-            Entry& e = entries_[i];
-            e.body = -1;
-            e.shaped = false;
-            e.trigger = c.isTrigger;
-            e.gone = c.gameObject().destroying();
-            e.placement = placementOf(c.gameObject(), [&](const GameObject& o) {
-                if (e.body >= 0) return;
-                for (std::size_t b = 0; b < bodies_.size(); ++b) {
-                    if (&bodies_[b]->gameObject() == &o) {
-                        e.body = static_cast<int>(b);
-                        return;
-                    }
-                }
-            });
-            const Placement& p = e.placement;
-            e.center = c.center == glm::vec3(0.0f) ? p.position : p.position + p.rotation * (p.scale * c.center);
-            const glm::vec3 absScale = glm::abs(p.scale);
-            if (c.kind_ == Collider::Kind::Sphere) {
-                e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) *
-                          std::max({absScale.x, absScale.y, absScale.z});
+        if (bodiesChanged_) {
+            bodiesChanged_ = false;
+            for (Collider* c : colliders_) queue(*c);
+        }
+        // The shapes that changed: worked out again and moved to their place along z. After a scene load
+        // (most of them new) the order is sorted afresh instead.
+        std::size_t unplaced = 0;
+        for (const Collider* c : queue_) unplaced += position_[static_cast<std::size_t>(c->slot_)] == kUnplaced ? 1 : 0;
+        const bool resort = unplaced > 64;
+        for (Collider* c : queue_) {
+            c->queued_ = false;
+            const auto slot = static_cast<std::size_t>(c->slot_);
+            refreshEntry(slot);
+            if (resort) {
+                if (position_[slot] == kUnplaced) order_.push_back({0.0f, static_cast<std::uint32_t>(slot)});
             } else {
-                e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
+                placeInOrder(slot);
             }
         }
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
+        queue_.clear();
+        if (resort) {
+            for (Key& k : order_) k.z = entries_[k.slot].center.z;
+            std::sort(order_.begin(), order_.end());
+            for (std::size_t k = 0; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+        }
+        if (bodyEntriesStale_) {
+            bodyEntriesStale_ = false;
+            bodyEntries_.clear();
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                if (entries_[i].body >= 0) bodyEntries_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        for (const std::uint32_t i : bodyEntries_) {
             const Entry& a = entries_[i];
-            if (a.body < 0 || a.gone) continue;
-            for (std::size_t j = 0; j < entries_.size(); ++j) {
+            const Collider& ca = *colliders_[i];
+            if (ca.gameObject().destroying()) continue;
+            // Only what is within reach along z can touch it; a hair more, so rounding never leaves a pair out.
+            const float span = a.reach + maxReach_;
+            const float pad = 1e-3f + 1e-5f * (std::abs(a.center.z) + span);
+            const Key from{a.center.z - span - pad, 0};
+            const float to = a.center.z + span + pad;
+            for (auto k = std::lower_bound(order_.begin(), order_.end(), from); k != order_.end() && k->z <= to; ++k) {
+                const std::size_t j = k->slot;
                 const Entry& b = entries_[j];
+                const Collider& cb = *colliders_[j];
                 // Body against body is found from the lower index only.
-                if (b.body == a.body || (b.body >= 0 && j < i) || b.gone) continue;
-                if (!a.trigger && !b.trigger) continue;
+                if (b.body == a.body || (b.body >= 0 && j < i) || cb.gameObject().destroying()) continue;
+                if (!ca.isTrigger && !cb.isTrigger) continue;
                 const glm::vec3 d = a.center - b.center;
                 const float r = a.reach + b.reach;
                 if (glm::dot(d, d) > r * r) continue;

@@ -9,7 +9,11 @@
 // overlaps again is reported again.
 //
 // Boxes are oriented boxes (exact separating-axis test), spheres are spheres;
-// both are first culled by their world-axis-aligned bounds.
+// both are first culled by their world-axis-aligned bounds. A step touches only
+// what is near a body: every collider's world shape is kept until its
+// transform changes, the colliders are kept sorted by the z of their centres
+// (along the track), and a body's colliders are tested against the ones within
+// reach along z only.
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +73,11 @@ private:
     void remove(Collider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
+    /// The collider's shape is to be worked out again at the next step.
+    void queue(Collider& c);
+    void refreshEntry(std::size_t slot);
+    void placeInOrder(std::size_t slot);
+    void dropFromOrder(std::size_t slot);
 
     struct Entry {
         Placement placement;
@@ -77,8 +86,6 @@ private:
         bool shaped = false;    // `shape` has been worked out in this step
         WorldShape shape;
         int body = -1; // index in bodies_, or -1
-        bool trigger = false;
-        bool gone = false; // its object is being destroyed
     };
     const WorldShape& shapeOf(std::size_t entry);
     struct Pair {
@@ -94,7 +101,20 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_; // by slot, like colliders_
+    std::vector<Collider*> queue_;
+    struct Key {
+        float z;
+        std::uint32_t slot;
+        bool operator<(const Key& o) const { return z != o.z ? z < o.z : slot < o.slot; }
+    };
+    static constexpr std::uint32_t kUnplaced = 0xffffffffu;
+    std::vector<Key> order_;              // the placed entries by the z of their centres
+    std::vector<std::uint32_t> position_; // by slot: index in order_, or kUnplaced
+    std::vector<std::uint32_t> bodyEntries_; // slots of the colliders that belong to a body, ascending
+    bool bodyEntriesStale_ = true;
+    bool bodiesChanged_ = false; // every entry looks its body up again
+    float maxReach_ = 0.0f;      // the largest reach of any entry so far
     std::vector<Pair> contacts_, next_;
     std::vector<Enter> enters_;
 };

@@ -26,6 +26,15 @@ int Animator::triggerCount(const std::string& name) const {
     return it == triggerCounts_.end() ? 0 : it->second;
 }
 
+GameObject* Animator::part(const std::string& path) {
+    if (path.empty()) return &gameObject();
+    Ref<GameObject>& kept = parts_.byPath[path];
+    if (GameObject* o = kept.get()) return o;
+    GameObject* found = gameObject().find(path);
+    kept = found;
+    return found;
+}
+
 void Animator::addClip(const std::string& trigger, float seconds, Clip clip) {
     clips_.push_back({trigger, std::max(seconds, 1e-3f), std::move(clip)});
 }

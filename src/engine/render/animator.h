@@ -47,7 +47,19 @@ public:
 
     void update() override;
 
+    /// The object at a path below this one ("Body/LeftLeg"; empty: this one), looked up once and kept while
+    /// it lives; null when there is none.
+    GameObject* part(const std::string& path);
+
 private:
+    /// Parts found so far; a copy of the animator finds its own.
+    struct Parts {
+        Parts() = default;
+        Parts(const Parts&) {}
+        Parts& operator=(const Parts&) { return *this; }
+        std::unordered_map<std::string, Ref<GameObject>> byPath;
+    };
+    Parts parts_;
     struct ClipEntry {
         std::string trigger;
         float seconds;

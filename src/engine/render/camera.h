@@ -12,6 +12,7 @@ namespace engine {
 
 class Camera : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Camera; }
     float fieldOfView = 60.0f; ///< vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

@@ -9,6 +9,7 @@ namespace engine {
 
 class Light : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Light; }
     platform::Color color{1.0f, 0.96f, 0.9f, 1.0f};
     float intensity = 1.0f;
     platform::Color ambientColor{0.45f, 0.47f, 0.52f, 1.0f};

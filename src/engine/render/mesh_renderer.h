@@ -10,6 +10,7 @@ using MeshKind = platform::MeshKind;
 
 class MeshRenderer : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Mesh; }
     MeshRenderer() = default;
     explicit MeshRenderer(MeshKind kind, platform::Color c = {}) : mesh(kind), color(c) {}
 

@@ -33,6 +33,7 @@ enum class EmitterShape { Point, Sphere, Hemisphere, Cone };
 
 class ParticleEffect : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Particles; }
     // ---- main ----
     float duration = 1.0f;
     bool looping = false;

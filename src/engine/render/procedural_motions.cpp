@@ -11,9 +11,7 @@ namespace engine::motions {
 namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-GameObject* part(Animator& a, const std::string& path) {
-    return path.empty() ? &a.gameObject() : a.gameObject().find(path);
-}
+GameObject* part(Animator& a, const std::string& path) { return a.part(path); }
 } // namespace
 
 Animator::Motion walkCycle(std::vector<std::string> left, std::vector<std::string> right, std::string speedParameter,

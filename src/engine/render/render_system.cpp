@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_system.h"
@@ -79,27 +80,68 @@ void RenderSystem::build() {
     for (platform::OverlayPainter* p : painters_) p->paint(list_);
 }
 
+namespace {
+
+/// The render components of one object: the first of each kind that is not being destroyed (as get<T>()
+/// finds it), kept only when it is active and enabled.
+struct RenderParts {
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    MeshRenderer* mesh = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    TrailRenderer* trail = nullptr;
+    ParticleEffect* particles = nullptr;
+    TextLabel* label = nullptr;
+
+    explicit RenderParts(const GameObject& o) {
+        unsigned seen = 0;
+        for (const auto& owned : o.components()) {
+            Component* c = owned.get();
+            const Component::RenderRole role = c->renderRole();
+            const unsigned bit = 1u << static_cast<unsigned>(role);
+            if (role == Component::RenderRole::None || (seen & bit) || c->destroying()) continue;
+            seen |= bit;
+            if (!c->isActiveAndEnabled()) continue;
+            switch (role) {
+            case Component::RenderRole::Camera: camera = static_cast<Camera*>(c); break;
+            case Component::RenderRole::Light: light = static_cast<Light*>(c); break;
+            case Component::RenderRole::Mesh: mesh = static_cast<MeshRenderer*>(c); break;
+            case Component::RenderRole::Sprite: sprite = static_cast<SpriteRenderer*>(c); break;
+            case Component::RenderRole::Trail: trail = static_cast<TrailRenderer*>(c); break;
+            case Component::RenderRole::Particles: particles = static_cast<ParticleEffect*>(c); break;
+            case Component::RenderRole::Label: label = static_cast<TextLabel*>(c); break;
+            default: break;
+            }
+        }
+    }
+};
+
+bool hasActiveMask(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        if (c->renderRole() == Component::RenderRole::Mask && !c->destroying()) return c->isActiveAndEnabled();
+    }
+    return false;
+}
+
+} // namespace
+
 void RenderSystem::buildWorld() {
     const float aspect = list_.screenHeight > 0 ? static_cast<float>(list_.screenWidth) / static_cast<float>(list_.screenHeight) : 1.0f;
-    if (Camera* cam = Camera::main()) {
-        list_.hasCamera = true;
-        list_.camera.view = cam->viewMatrix();
-        list_.camera.projection = cam->projectionMatrix(aspect);
-        list_.camera.position = cam->transform().position();
-        list_.camera.clearColor = cam->backgroundColor;
-    }
     list_.light = platform::DirectionalLight{};
     bool lit = false;
-    struct SortedSprite {
-        int order;
-        platform::SpriteDraw draw;
-    };
-    std::vector<SortedSprite> sprites;
+    // The main camera, found on the same walk: the first active one tagged "MainCamera", else the first.
+    Camera* firstCamera = nullptr;
+    Camera* taggedCamera = nullptr;
+    sprites_.clear();
 
-    engine_.forEachActive([&](GameObject& o) {
-        if (o.destroying()) return;
+    engine_.visitActive([&](GameObject& o) {
+        const RenderParts parts(o);
+        if (parts.camera && !taggedCamera) {
+            if (o.compareTag("MainCamera")) taggedCamera = parts.camera;
+            if (!firstCamera) firstCamera = parts.camera;
+        }
         if (!lit) {
-            if (Light* l = activeOn<Light>(o)) {
+            if (Light* l = parts.light) {
                 lit = true;
                 list_.light.direction = l->transform().forward();
                 list_.light.color = l->color;
@@ -108,33 +150,34 @@ void RenderSystem::buildWorld() {
                 list_.light.groundHeight = l->groundHeight;
             }
         }
-        if (MeshRenderer* m = activeOn<MeshRenderer>(o)) {
-            list_.meshes.push_back({m->mesh, o.transform().localToWorld(), m->color, m->unlit, m->castShadows});
+        if (MeshRenderer* m = parts.mesh) {
+            list_.meshes.push_back({m->mesh, o.transform().world(), m->color, m->unlit, m->castShadows});
         }
-        if (SpriteRenderer* s = activeOn<SpriteRenderer>(o)) {
-            sprites.push_back({s->sortingOrder, {s->sprite, o.transform().localToWorld(), s->size, s->color, s->faceCamera}});
+        if (SpriteRenderer* s = parts.sprite) {
+            sprites_.push_back({s->sortingOrder, {s->sprite, o.transform().world(), s->size, s->color, s->faceCamera}});
         }
-        if (TrailRenderer* t = activeOn<TrailRenderer>(o)) {
+        if (TrailRenderer* t = parts.trail) {
             platform::TrailDraw draw;
             t->appendTo(draw.points);
             if (draw.points.size() >= 2) list_.trails.push_back(std::move(draw));
         }
-        if (ParticleEffect* p = activeOn<ParticleEffect>(o); p && p->particleCount() > 0) {
+        if (ParticleEffect* p = parts.particles; p && p->particleCount() > 0) {
             list_.particles.emplace_back();
             p->appendTo(list_.particles.back());
         }
-        if (TextLabel* t = activeOn<TextLabel>(o); t && t->inWorld() && !t->text.empty()) {
+        if (TextLabel* t = parts.label; t && t->inWorld() && !t->text.empty()) {
             platform::WorldText w;
             w.text = t->text;
             w.color = t->color;
             w.align = t->alignment;
+            w.bold = t->bold;
             const RectTransform* rt = o.get<RectTransform>();
             const Canvas* canvas = ui::canvasOf(o);
             if (rt && canvas) {
                 // Laid out on a world-space canvas: its units, in the canvas object's plane.
                 const ui::Frame f = ui::frameOf(*rt);
                 const UiRect r = ui::toScreen(f, f.rect);
-                w.transform = canvas->transform().localToWorld() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
+                w.transform = canvas->transform().world() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
                 w.lineHeight = t->fontSize * f.scale.y * 1.17f;
                 w.faceCamera = false;
             } else {
@@ -144,8 +187,15 @@ void RenderSystem::buildWorld() {
             list_.worldTexts.push_back(std::move(w));
         }
     });
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
-    for (SortedSprite& s : sprites) list_.sprites.push_back(std::move(s.draw));
+    if (Camera* cam = taggedCamera ? taggedCamera : firstCamera) {
+        list_.hasCamera = true;
+        list_.camera.view = cam->viewMatrix();
+        list_.camera.projection = cam->projectionMatrix(aspect);
+        list_.camera.position = cam->transform().position();
+        list_.camera.clearColor = cam->backgroundColor;
+    }
+    std::stable_sort(sprites_.begin(), sprites_.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
+    for (SortedSprite& s : sprites_) list_.sprites.push_back(std::move(s.draw));
 }
 
 void RenderSystem::buildScreen() {
@@ -177,6 +227,24 @@ void RenderSystem::buildScreen() {
             turn += th;
         }
         const glm::vec2 shift = turnedPivot - pivot;
+        // The masks above it cut it to where their rectangles overlap.
+        bool clipped = false;
+        UiRect clip;
+        for (const GameObject* a = e->parent(); a; a = a->parent()) {
+            if (!hasActiveMask(*a)) continue;
+            const RectTransform* art = a->get<RectTransform>();
+            if (!art) continue;
+            const UiRect m = art->screenRect();
+            if (!clipped) {
+                clip = m;
+                clipped = true;
+            } else {
+                const float x0 = std::max(clip.x, m.x), y0 = std::max(clip.y, m.y);
+                const float x1 = std::min(clip.x + clip.width, m.x + m.width), y1 = std::min(clip.y + clip.height, m.y + m.height);
+                clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+            }
+        }
+        const platform::Rect clipRect{clip.x, screenH - clip.y - clip.height, clip.width, clip.height};
         // Screen rectangles of the draw list have their origin top left, y down.
         const platform::Rect rect{r.x + shift.x, screenH - (r.y + shift.y) - r.height, r.width, r.height};
         platform::ScreenRotation rotation;
@@ -209,6 +277,8 @@ void RenderSystem::buildScreen() {
             si.fillClockwise = img->fillClockwise;
             if (const Button* b = e->get<Button>()) si.look = b->look();
             si.rotation = rotation;
+            si.clipped = clipped;
+            si.clip = clipRect;
             list_.screen.emplace_back(std::move(si));
         }
         if (label && !label->inWorld() && !label->text.empty()) {
@@ -222,6 +292,8 @@ void RenderSystem::buildScreen() {
             st.wrap = label->wrap;
             st.bold = label->bold;
             st.rotation = rotation;
+            st.clipped = clipped;
+            st.clip = clipRect;
             list_.screen.emplace_back(std::move(st));
         }
     }

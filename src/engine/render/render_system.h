@@ -51,6 +51,11 @@ private:
     std::vector<platform::OverlayPainter*> painters_;
     platform::DrawList list_;
     std::vector<GameObject*> elements_;
+    struct SortedSprite {
+        int order;
+        platform::SpriteDraw draw;
+    };
+    std::vector<SortedSprite> sprites_; // the frame's world sprites before sorting, kept for its memory
 };
 
 } // namespace engine

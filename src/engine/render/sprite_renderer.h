@@ -12,6 +12,7 @@ using Sprite = platform::Sprite;
 
 class SpriteRenderer : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Sprite; }
     Sprite sprite;
     platform::Color color;
     glm::vec2 size{1.0f, 1.0f}; ///< world units before the object's scale

@@ -13,6 +13,7 @@ namespace engine {
 
 class TrailRenderer : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Trail; }
     float time = 0.5f; ///< seconds a point lives
     float startWidth = 0.2f;
     float endWidth = 0.0f;

@@ -26,6 +26,7 @@ struct UiRect {
 
 class RectTransform : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Rect; }
     glm::vec3 anchoredPosition{0.0f};
     glm::vec2 size{100.0f, 100.0f};
     glm::vec2 anchorMin{0.5f, 0.5f};

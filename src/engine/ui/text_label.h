@@ -13,6 +13,7 @@ namespace engine {
 
 class TextLabel : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Label; }
     std::string text;
     platform::Color color{0.196f, 0.196f, 0.196f, 1.0f};
     float fontSize = 36.0f; ///< canvas units

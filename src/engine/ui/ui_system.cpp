@@ -87,6 +87,16 @@ float UiSystem::minTouchSize() const {
     return minTouchFraction * static_cast<float>(std::min(in.screenWidth(), in.screenHeight()));
 }
 
+namespace {
+/// Has a rect transform (as get<RectTransform>() would find one), without a cast per component.
+bool hasRect(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        if (c->renderRole() == Component::RenderRole::Rect && !c->destroying()) return true;
+    }
+    return false;
+}
+} // namespace
+
 void UiSystem::collectElements(std::vector<GameObject*>& out) const {
     out.clear();
     struct Item {
@@ -95,8 +105,8 @@ void UiSystem::collectElements(std::vector<GameObject*>& out) const {
         GameObject* object;
     };
     std::vector<Item> items;
-    engine_.forEachActive([&](GameObject& o) {
-        if (o.destroying() || !o.get<RectTransform>() || !ui::onScreen(o)) return;
+    engine_.visitActive([&](GameObject& o) {
+        if (!hasRect(o) || !ui::onScreen(o)) return;
         const Canvas* c = ui::canvasOf(o);
         items.push_back({c ? c->sortingOrder : 0, items.size(), &o});
     });

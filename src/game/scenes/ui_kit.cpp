@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_mask.h"
 #include "game/effects/coustom_scale_effect.h"
 #include "game/effects/press_effect.h"
 #include "game/effects/screen_particles.h"
@@ -68,6 +69,7 @@ ScrollList scrollList(engine::Engine& e, engine::GameObject& screen, const std::
     viewport.size = {0, -(top + bottom)};
     viewport.anchoredPosition = {0, (bottom - top) / 2, 0};
     auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
+    viewport.gameObject().add<engine::RectMask>(); // the list shows only inside its window
     engine::GameObject& holder = stretch(e, holderName, &viewport.gameObject()).gameObject();
     auto& list = rect(e, listName, &holder, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
     list.anchorMin = {0.0f, 1.0f};

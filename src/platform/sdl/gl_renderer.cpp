@@ -20,6 +20,7 @@
 #include "platform/sdl/png_writer.h"
 #include "platform/sdl/primitive_meshes.h"
 #include "platform/sdl/program_cache.h"
+#include "platform/sdl/view_volume.h"
 
 namespace platform::sdl {
 
@@ -59,22 +60,31 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aModel0; // a mesh instance's local-to-world matrix, by column
+layout(location = 6) in vec4 aModel1;
+layout(location = 7) in vec4 aModel2;
+layout(location = 8) in vec4 aModel3;
+layout(location = 9) in vec4 aTint;   // and its colour
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vLocal;
 out vec4 vColor;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(uNormalMat) * aNormal;
+    vNormal = uKind.x != 0 ? transpose(inverse(mat3(model))) * aNormal : aNormal;
     vUv = aUv;
     vLocal = aLocal;
-    vColor = aColor;
+    vColor = aColor * aTint;
     gl_Position = uMatrix * w;
 }
 )";
 
+// Meshes are drawn instanced: the instances of one primitive that share a
+// look (lit or not, and which way their faces wind) go in one call, each with
+// its matrix and colour as attributes; quads read an identity matrix.
 // Mode 0 draws a quad: vLocal.xy runs 0..1 across it from its top-left
 // corner, vLocal.zw is its size on screen in pixels; shapes and fills are cut
 // from it, so they need no geometry of their own. Mode 1 draws a shaded mesh
@@ -107,7 +117,8 @@ float sdStar(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 vec4 shadeMesh() {
-    if (uKind.x == 2) return vec4(uColor.rgb * uColor.a, uColor.a);
+    vec4 base = uColor * vColor; // a merged mesh brings its colours per vertex, others read white
+    if (uKind.x == 2) return vec4(base.rgb * base.a, base.a);
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight.xyz), 0.0);
     // A touch of sky light from above keeps shaded sides from going flat.
@@ -115,8 +126,8 @@ vec4 shadeMesh() {
     vec3 v = normalize(uCamPos.xyz - vWorld);
     vec3 h = normalize(v + uToLight.xyz);
     float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-    vec3 c = uColor.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
-    return vec4(c * uColor.a, uColor.a); // premultiplied, like everything drawn
+    vec3 c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
+    return vec4(c * base.a, base.a); // premultiplied, like everything drawn
 }
 void main() {
     if (uKind.x != 0) { outColor = shadeMesh(); return; }
@@ -198,6 +209,14 @@ struct VertexDefaults {
     glm::vec2 uv{0.0f};
     glm::vec4 local{0, 0, 1, 1};
     glm::vec4 color{1.0f};
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+};
+
+/// One mesh instance, as the instanced attributes read it.
+struct MeshInstance {
+    glm::mat4 model;
+    glm::vec4 tint;
 };
 
 glm::vec4 toVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -282,6 +301,14 @@ struct GlRenderer::Impl {
     GLuint defaultsVbo = 0;   // one VertexDefaults
     std::array<MeshGpu, 6> meshes{};
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint instanceVbo = 0; // the frame's mesh instances
+    GLsizeiptr instanceCapacity = 0;
+    std::vector<MeshInstance> instances;
+    struct Batched {
+        std::uint64_t key; // what must be alike to share a call
+        std::size_t mesh;  // index in the list
+    };
+    std::vector<Batched> batch;
     GLsizeiptr quadCapacity = 0;
     std::vector<QuadVertex> verts;
     QuadState state;
@@ -289,6 +316,14 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, ImageTexture> images;
     std::uint64_t frame = 0;
     TextCache* text = nullptr;
+    FrameStats stats;
+    bool clipOn = false; // the scissor rectangle of the screen pass, when on
+    Rect clipRect;
+    struct Floor {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        DrawList lighting; // the camera and the light of the baked frame
+    } floor;
 
     // Per-frame view facts.
     glm::vec3 camRight{1, 0, 0}, camUp{0, 1, 0}, camPos{0.0f};
@@ -304,7 +339,11 @@ struct GlRenderer::Impl {
             glDeleteVertexArrays(1, &m.vao);
         }
         for (auto& [id, t] : images) glDeleteTextures(1, &t.texture);
+        glDeleteBuffers(1, &floor.vbo);
+        glDeleteBuffers(1, &floor.ibo);
+        glDeleteVertexArrays(1, &floor.vao);
         glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &defaultsVbo);
         glDeleteBuffers(1, &blockBuffer);
         glDeleteVertexArrays(1, &quadVao);
@@ -373,6 +412,22 @@ struct GlRenderer::Impl {
     /// can take the next one at once.
     void uploadBlock() { glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(DrawBlock), &block); }
 
+    /// Puts the frame's data in a streamed vertex buffer (left bound), which grows to the largest so far.
+    template <class T> static void stream(GLuint buffer, GLsizeiptr& capacity, const std::vector<T>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const auto bytes = static_cast<GLsizeiptr>(data.size() * sizeof(T));
+        if (bytes > capacity) {
+            capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+    }
+
+    void counted(long triangles) {
+        ++stats.drawCalls;
+        stats.triangles += triangles;
+    }
+
     void flush() {
         if (verts.empty()) return;
         glUseProgram(program);
@@ -385,14 +440,9 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, state.texture);
         glBindVertexArray(quadVao);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-        const auto bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex));
-        if (bytes > quadCapacity) {
-            quadCapacity = std::max<GLsizeiptr>(bytes, quadCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, quadCapacity, nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+        stream(quadVbo, quadCapacity, verts);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        counted(static_cast<long>(verts.size() / 3));
         verts.clear();
     }
 
@@ -432,13 +482,19 @@ struct GlRenderer::Impl {
                                             {3, offsetof(VertexDefaults, normal)},
                                             {2, offsetof(VertexDefaults, uv)},
                                             {4, offsetof(VertexDefaults, local)},
-                                            {4, offsetof(VertexDefaults, color)}};
+                                            {4, offsetof(VertexDefaults, color)},
+                                            {4, offsetof(VertexDefaults, model)},
+                                            {4, offsetof(VertexDefaults, model) + sizeof(glm::vec4)},
+                                            {4, offsetof(VertexDefaults, model) + 2 * sizeof(glm::vec4)},
+                                            {4, offsetof(VertexDefaults, model) + 3 * sizeof(glm::vec4)},
+                                            {4, offsetof(VertexDefaults, tint)}};
         glBindBuffer(GL_ARRAY_BUFFER, defaultsVbo);
         for (GLuint loc : locations) {
             const Field& f = kFields[loc];
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, f.components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(f.offset));
-            glVertexAttribDivisor(loc, 1); // one value for the whole draw
+            // One value for the whole draw, for every instance of an instanced one too.
+            glVertexAttribDivisor(loc, 0x7fffffffu);
         }
     }
 
@@ -462,14 +518,25 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         useDefaults({2, 3, 4});
+        for (GLuint loc = 5; loc <= 9; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
         g.count = static_cast<GLsizei>(mesh.indices.size());
         return g;
     }
 
-    void drawMeshes(const DrawList& list, bool translucent) {
-        if (list.meshes.empty()) return;
-        flush();
-        glUseProgram(program);
+    void useCamera(const CameraView& camera) {
+        const glm::mat4& view = camera.view;
+        projection = camera.projection;
+        viewProj = projection * view;
+        camRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
+        camUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
+        camPos = camera.position;
+    }
+
+    /// The block's camera and light for the meshes of a list.
+    void lightFor(const DrawList& list) {
         block.matrix = viewProj;
         const glm::vec3 dir = list.light.direction;
         const glm::vec3 toLight = glm::length(dir) > 0 ? -glm::normalize(dir) : glm::vec3(0, 1, 0);
@@ -479,27 +546,65 @@ struct GlRenderer::Impl {
         block.lightColor = {lc.r * k, lc.g * k, lc.b * k, 1.0f};
         block.ambient = {list.light.ambient.r, list.light.ambient.g, list.light.ambient.b, 1.0f};
         block.camPos = glm::vec4(camPos, 1.0f);
-        // The closed primitives show only their outer faces, so the inner ones are culled before they cost the
-        // rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a right-handed
-        // space: a left-handed camera (its view and projection turn space over) or a mirroring transform sees
-        // them clockwise.
+    }
+
+    void drawMeshes(const DrawList& list, bool translucent) {
+        if (list.meshes.empty()) return;
+        flush();
+        glUseProgram(program);
+        lightFor(list);
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
-        for (const MeshDraw& m : list.meshes) {
+        const ViewVolume volume(viewProj);
+        // What the camera sees of this pass. Opaque meshes are grouped by primitive, look and winding (the
+        // depth test sorts them out); translucent ones keep their order, each a call of its own.
+        batch.clear();
+        for (std::size_t i = 0; i < list.meshes.size(); ++i) {
+            const MeshDraw& m = list.meshes[i];
             if ((m.color.a < 0.999f) != translucent) continue;
+            if (const Bounds b = boundsOf(m); !volume.sees(b.centre, b.radius)) continue;
+            const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f;
+            const std::uint64_t look = (static_cast<std::uint64_t>(m.kind) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
+            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i});
+        }
+        if (batch.empty()) return;
+        if (!translucent) {
+            std::stable_sort(batch.begin(), batch.end(), [](const Batched& a, const Batched& b) { return a.key < b.key; });
+        }
+        instances.clear();
+        for (const Batched& b : batch) instances.push_back({list.meshes[b.mesh].transform, toVec(list.meshes[b.mesh].color)});
+        stream(instanceVbo, instanceCapacity, instances);
+        block.model = glm::mat4(1.0f);
+        block.normalMat = glm::mat4(1.0f);
+        block.color = glm::vec4(1.0f);
+        for (std::size_t first = 0; first < batch.size();) {
+            std::size_t end = first + 1;
+            while (end < batch.size() && batch[end].key == batch[first].key) ++end;
+            const MeshDraw& m = list.meshes[batch[first].mesh];
             const MeshGpu& g = meshOf(m.kind);
+            // The closed primitives show only their outer faces, so the inner ones are culled before they cost
+            // the rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a
+            // right-handed space: a left-handed camera (its view and projection turn space over) or a
+            // mirroring transform sees them clockwise.
             if (m.kind == MeshKind::Plane) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
-                glFrontFace(viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f ? GL_CCW : GL_CW);
+                glFrontFace((batch[first].key & 1u) ? GL_CCW : GL_CW);
             }
-            block.model = m.transform;
-            block.normalMat = glm::mat4(glm::transpose(glm::inverse(glm::mat3(m.transform))));
-            block.color = toVec(m.color);
             block.kind = {m.unlit ? 2 : 1, 0, 0, 0};
             uploadBlock();
             glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            const std::size_t base = first * sizeof(MeshInstance);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(5 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, tint)));
+            const auto n = static_cast<GLsizei>(end - first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, n);
+            counted(static_cast<long>(g.count / 3) * n);
+            first = end;
         }
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
@@ -512,6 +617,7 @@ struct GlRenderer::Impl {
         s.shape = static_cast<int>(SpriteShape::SoftDot);
         setState(s);
         const float ground = list.light.groundHeight + 0.02f;
+        const ViewVolume volume(viewProj);
         for (const MeshDraw& m : list.meshes) {
             if (!m.castShadow || m.kind == MeshKind::Plane) continue;
             const glm::vec3 p(m.transform[3]);
@@ -521,6 +627,8 @@ struct GlRenderer::Impl {
             if (fade <= 0.0f) continue;
             const float sx = glm::length(glm::vec3(m.transform[0])) * (0.65f + 0.05f * h);
             const float sz = glm::length(glm::vec3(m.transform[2])) * (0.65f + 0.05f * h);
+            // The blob lies on the ground, so it is seen or not apart from its mesh.
+            if (!volume.sees(glm::vec3(p.x, ground, p.z), std::sqrt(sx * sx + sz * sz))) continue;
             const glm::vec4 c(0.0f, 0.0f, 0.0f, 0.45f * fade * m.color.a);
             quad({glm::vec3(p.x - sx, ground, p.z + sz), glm::vec3(p.x + sx, ground, p.z + sz),
                   glm::vec3(p.x + sx, ground, p.z - sz), glm::vec3(p.x - sx, ground, p.z - sz)},
@@ -604,7 +712,7 @@ struct GlRenderer::Impl {
             const float pixelsPerUnit = projection[1][1] / clip.w * static_cast<float>(pixelHeight) * 0.5f;
             int pixelSize = static_cast<int>(std::lround(t.lineHeight * pixelsPerUnit / 1.17f / 4.0f)) * 4;
             pixelSize = std::clamp(pixelSize, 8, 256);
-            const TextTexture* tex = text->get(t.text, pixelSize, false, 0, t.align);
+            const TextTexture* tex = text->get(t.text, pixelSize, t.bold, 0, t.align);
             if (!tex) continue;
             QuadState s;
             s.texture = tex->texture;
@@ -629,7 +737,11 @@ struct GlRenderer::Impl {
     // ---- screen pass ----
 
     void setClip(bool clipped, const Rect& clip) {
+        // Most items are not clipped, or clipped alike: the batch goes on.
+        if (clipped == clipOn && (!clipped || clip == clipRect)) return;
         flush();
+        clipOn = clipped;
+        clipRect = clip;
         if (!clipped) {
             glDisable(GL_SCISSOR_TEST);
             return;
@@ -756,8 +868,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    m.useDefaults({1}); // the mesh normal
+    m.useDefaults({1, 5, 6, 7, 8, 9}); // the mesh normal, an identity matrix and no tint
     glBindVertexArray(0);
+    glGenBuffers(1, &m.instanceVbo);
 
     r->text_ = std::make_unique<TextCache>();
     m.text = r->text_.get();
@@ -782,9 +895,11 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
     m.screenHeight = static_cast<float>(list.screenHeight > 0 ? list.screenHeight : pixelHeight);
     m.density = static_cast<float>(pixelHeight) / m.screenHeight;
     ++m.frame;
+    m.stats = {};
 
     glViewport(0, 0, pixelWidth, pixelHeight);
     glDisable(GL_SCISSOR_TEST);
+    m.clipOn = false;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     // Few GL states, since a software GL compiles a shader variant for each one it meets:
@@ -796,12 +911,7 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (list.hasCamera) {
-        const glm::mat4& view = list.camera.view;
-        m.projection = list.camera.projection;
-        m.viewProj = m.projection * view;
-        m.camRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
-        m.camUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
-        m.camPos = list.camera.position;
+        m.useCamera(list.camera);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -835,6 +945,98 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
 
     m.releaseUnusedImages();
     text_->endFrame();
+}
+
+const GlRenderer::FrameStats& GlRenderer::lastFrame() const { return impl_->stats; }
+
+// ---- the benchmark's floor -------------------------------------------------
+
+void GlRenderer::bakeFloor(const DrawList& list) {
+    Impl& m = *impl_;
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec4 color;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    if (list.hasCamera) {
+        m.useCamera(list.camera);
+        const ViewVolume volume(m.viewProj);
+        std::array<PrimitiveMesh, 6> shapes;
+        for (std::size_t k = 0; k < shapes.size(); ++k) shapes[k] = buildPrimitive(static_cast<MeshKind>(k));
+        for (const MeshDraw& d : list.meshes) {
+            const Bounds b = boundsOf(d);
+            if (!volume.sees(b.centre, b.radius)) continue;
+            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind)];
+            const auto first = static_cast<std::uint32_t>(vertices.size());
+            const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.transform)));
+            for (const MeshVertex& v : shape.vertices) {
+                vertices.push_back({glm::vec3(d.transform * glm::vec4(v.position, 1.0f)), glm::normalize(normalMat * v.normal), toVec(d.color)});
+            }
+            const bool mirrored = glm::determinant(glm::mat3(d.transform)) < 0.0f;
+            for (std::size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
+                indices.push_back(first + shape.indices[i]);
+                indices.push_back(first + shape.indices[mirrored ? i + 2 : i + 1]);
+                indices.push_back(first + shape.indices[mirrored ? i + 1 : i + 2]);
+            }
+        }
+    }
+    Impl::Floor& f = m.floor;
+    if (!f.vao) {
+        glGenVertexArrays(1, &f.vao);
+        glGenBuffers(1, &f.vbo);
+        glGenBuffers(1, &f.ibo);
+    }
+    glBindVertexArray(f.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    m.useDefaults({2, 3, 5, 6, 7, 8, 9});
+    glBindVertexArray(0);
+    f.count = static_cast<GLsizei>(indices.size());
+    f.lighting.hasCamera = list.hasCamera;
+    f.lighting.camera = list.camera;
+    f.lighting.light = list.light;
+}
+
+void GlRenderer::drawFloor(int pixelWidth, int pixelHeight) {
+    Impl& m = *impl_;
+    m.stats = {};
+    glViewport(0, 0, pixelWidth, pixelHeight);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Color& cc = m.floor.lighting.camera.clearColor;
+    glClearColor(cc.r, cc.g, cc.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m.floor.count == 0) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    m.useCamera(m.floor.lighting.camera);
+    glEnable(GL_CULL_FACE); // wound as drawMeshes winds a mesh of positive determinant
+    glFrontFace(glm::determinant(glm::mat3(m.viewProj)) < 0.0f ? GL_CCW : GL_CW);
+    glUseProgram(m.program);
+    m.lightFor(m.floor.lighting);
+    m.block.model = glm::mat4(1.0f);
+    m.block.normalMat = glm::mat4(1.0f);
+    m.block.color = glm::vec4(1.0f);
+    m.block.kind = {1, 0, 0, 0};
+    m.uploadBlock();
+    glBindVertexArray(m.floor.vao);
+    glDrawElements(GL_TRIANGLES, m.floor.count, GL_UNSIGNED_INT, nullptr);
+    m.counted(m.floor.count / 3);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 // ---- read-back -------------------------------------------------------------

@@ -32,6 +32,18 @@ public:
     /// Writes the frame just drawn as a PNG; false (and a log line) when it cannot.
     bool saveScreenshot(const std::string& path) const;
 
+    /// What the last frame cost the GL: draw calls and triangles sent.
+    struct FrameStats {
+        int drawCalls = 0;
+        long triangles = 0;
+    };
+    const FrameStats& lastFrame() const;
+
+    /// A benchmark's yardstick: the list's meshes that the camera sees, merged in world space into one static
+    /// mesh of per-vertex colours. drawFloor() clears and draws it with one call of the same program.
+    void bakeFloor(const DrawList& list);
+    void drawFloor(int pixelWidth, int pixelHeight);
+
     TextCache& text() { return *text_; }
     /// Shader programs loaded from the program cache and compiled from source, so far.
     int programsLoaded() const;

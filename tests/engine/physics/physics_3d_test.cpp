@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,45 @@ TEST_F(Physics3DTest, CopiesOfTemplatesTakePartAndTemplatesDoNot) {
     t.frames(1);
     EXPECT_EQ(world->colliderCount(), 2u);
     EXPECT_EQ(log, (std::vector<std::string>{"player<-coin"}));
+}
+
+} // namespace
+
+namespace {
+
+// The step tests only what is near a body, along z; this checks it against testing every collider, on a
+// long track whose items sit on groups that slide across, some of them large, some switched off and on.
+TEST_F(Physics3DTest, AlongALongTrackTheContactsAreThoseOfTestingEveryCollider) {
+    GameObject& player = sphere("player", {0, 0, -2}, 0.5f, false);
+    player.add<Rigidbody>();
+    std::vector<GameObject*> groups, items;
+    for (int g = 0; g < 40; ++g) {
+        GameObject& group = t->create("group" + std::to_string(g));
+        group.transform().setLocalPosition({0, 0, static_cast<float>(g) * 3.0f});
+        groups.push_back(&group);
+        for (int k = 0; k < 3; ++k) {
+            const float size = (g * 3 + k) % 7 == 0 ? 3.5f : 0.6f;
+            items.push_back(&box("item", {static_cast<float>(k - 1) * 1.2f, 0, static_cast<float>(k)}, {size, 1, size}, true, &group));
+        }
+    }
+    const auto* body = player.get<SphereCollider>();
+    int touched = 0;
+    for (int f = 0; f < 700; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        player.transform().setLocalPosition({1.3f * std::sin(static_cast<float>(f) * 0.05f), 0, -2.0f + static_cast<float>(f) * 0.18f});
+        GameObject& slid = *groups[static_cast<std::size_t>(f) % groups.size()];
+        slid.transform().setLocalPosition({std::sin(static_cast<float>(f)) * 0.8f, 0, slid.transform().localPosition().z});
+        GameObject& blinking = *items[static_cast<std::size_t>(f * 7) % items.size()];
+        blinking.setActive(f % 3 != 0);
+        std::size_t overlapping = 0;
+        for (GameObject* item : items) {
+            if (item->activeInHierarchy() && Physics3D::overlaps(*body, *item->get<BoxCollider>())) ++overlapping;
+        }
+        t.frames(1);
+        ASSERT_EQ(world->contactCount(), overlapping);
+        touched += overlapping > 0 ? 1 : 0;
+    }
+    EXPECT_GT(touched, 100); // the walk met items often enough to mean something
 }
 
 } // namespace

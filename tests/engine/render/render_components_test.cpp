@@ -269,3 +269,42 @@ TEST(CameraProjection, WorldToScreenAndBackAgree) {
 }
 
 } // namespace
+
+namespace {
+
+// Parts are looked up once and kept: each copy of a template moves its own, and a part that is
+// destroyed is looked up again, so its replacement moves.
+TEST(AnimatorParts, CopiesMoveTheirOwnPartsAndAReplacedPartIsFoundAgain) {
+    TestEngine t;
+    engine::GameObject* copies[2] = {};
+    t.load("anim", [&](engine::Engine& e) {
+        auto& runner = e.createTemplate("Runner");
+        e.create("Leg", &runner);
+        auto& anim = runner.add<engine::Animator>();
+        anim.setFloat("Speed", 2.0f);
+        anim.addMotion(engine::motions::walkCycle({"Leg"}, {}));
+        copies[0] = &e.instantiate(runner);
+        copies[1] = &e.instantiate(runner);
+    });
+    auto swing = [](engine::GameObject* o) { return glm::angle(o->find("Leg")->transform().localRotation()); };
+    auto most = [&](engine::GameObject* o) {
+        float m = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            t.frames(1);
+            m = std::max(m, swing(o));
+        }
+        return m;
+    };
+    EXPECT_GT(most(copies[0]), glm::radians(5.0f));
+    EXPECT_GT(most(copies[1]), glm::radians(5.0f));
+    // A copy of a copy that has run already moves its own leg too.
+    engine::GameObject& third = t->instantiate(*copies[0]);
+    EXPECT_GT(most(&third), glm::radians(5.0f));
+
+    t->destroy(*copies[1]->find("Leg"));
+    t.frames(1);
+    t->create("Leg", copies[1]);
+    EXPECT_GT(most(copies[1]), glm::radians(5.0f));
+}
+
+} // namespace

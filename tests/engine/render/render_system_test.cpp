@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
@@ -137,6 +138,36 @@ TEST_F(Frame, InterfaceIsInTopLeftPixelsWithFillsLooksTextAndRotation) {
     EXPECT_NEAR(sector.rotation.radians, -glm::radians(90.0f), 1e-5f);
     EXPECT_NEAR(sector.rotation.pivot.x, 370.0f, 1e-3f);
     EXPECT_NEAR(sector.rotation.pivot.y, 960.0f - 380.0f, 1e-3f);
+}
+
+TEST_F(Frame, MasksClipWhatIsBelowThemToWhereTheyOverlapAndWorldLabelsKeepBold) {
+    t.load("masks", [&](engine::Engine& e) {
+        auto& canvas = e.create("Canvas");
+        canvas.add<engine::Canvas>().referenceResolution = {540, 960};
+        auto& window = element(e, "Window", &canvas, {20, 200}, {500, 600});
+        window.gameObject().add<engine::RectMask>();
+        auto& inner = element(e, "Inner", &window.gameObject(), {0, 400}, {300, 400});
+        inner.gameObject().add<engine::RectMask>();
+        inner.gameObject().add<engine::Image>(); // a mask does not cut its own element
+        element(e, "Item", &inner.gameObject(), {0, 0}, {50, 50}).gameObject().add<engine::TextLabel>().text = "7";
+        element(e, "Outside", &canvas, {0, 0}, {50, 50}).gameObject().add<engine::Image>();
+        auto& sign = e.create("Sign").add<engine::TextLabel>();
+        sign.text = "RICH";
+        sign.bold = true;
+    });
+    t.frames(1);
+    const auto& items = list().screen;
+    ASSERT_EQ(items.size(), 3u);
+    const auto& inner = std::get<platform::ScreenImage>(items[0]);
+    EXPECT_TRUE(inner.clipped);
+    EXPECT_EQ(inner.clip, (platform::Rect{20, 960 - 800, 500, 600}));
+    // The item is under both: the window (y 200..800 up) and the inner mask (y 600..1000 up) meet at 600..800.
+    const auto& item = std::get<platform::ScreenText>(items[1]);
+    EXPECT_TRUE(item.clipped);
+    EXPECT_EQ(item.clip, (platform::Rect{20, 960 - 800, 300, 200}));
+    EXPECT_FALSE(std::get<platform::ScreenImage>(items[2]).clipped);
+    ASSERT_EQ(list().worldTexts.size(), 1u);
+    EXPECT_TRUE(list().worldTexts[0].bold);
 }
 
 TEST_F(Frame, OverlaysComeLastAndStayWhileTheGameIsSuspended) {

@@ -3,57 +3,24 @@
 // belong, and a click on a drawn button reaches its listener.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "xvfb_server.h"
 #include "support/test_engine.h"
+#include "window_run.h"
+#include "xvfb_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::findXvfb;
-
-std::string gameBinary() {
-    const char* dir = std::getenv("FS_TEST_BIN_DIR");
-    return dir ? (fs::path(dir) / "fortune-stride").string() : std::string();
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Pixels {
-    SDL_Surface* surface = nullptr;
-    explicit Pixels(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Pixels() { SDL_FreeSurface(surface); }
-    SDL_Color at(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
-    }
-    /// Pixels in a rectangle for which the test holds.
-    template <class F> int count(int x0, int y0, int x1, int y1, F test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
-};
+using testing_support::gameBinary;
+using testing_support::Pixels;
+using testing_support::readFile;
 
 ::testing::AssertionResult near(SDL_Color c, int r, int g, int b, int tolerance = 40) {
     if (std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance)
@@ -76,12 +43,7 @@ TEST(WindowSmoke, TestSceneShowsMeshImageAndTextAndAClickReachesTheButton) {
     std::ofstream(script) << R"([{"scene": "RenderCheck"}, {"frames": 20}, {"screenshot": ")" << shot.string()
                           << R"("}, {"click": "PlayButton"}, {"dump": "after"}])";
     const fs::path out = fs::path(dir.path()) / "out.txt", err = fs::path(dir.path()) / "err.txt";
-    // The X and GL libraries keep a few allocations to the end of the process;
-    // the game's own leaks are checked by the headless tests in-process.
-    const std::string command = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + bin + "' --data-dir '" +
-                                dir.path() + "/data' --script '" + script.string() + "' > '" + out.string() + "' 2> '" +
-                                err.string() + "'";
-    const int status = std::system(command.c_str());
+    const int status = testing_support::runInWindow(server.display(), dir.path(), script.string());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(err);
 
     // The click went through the window's interface to the button's listener.

@@ -54,19 +54,24 @@ engine::Routine Demo::Start() {
     }
 }
 
-void Demo::NotificationRecive(std::string data) {
+Demo::Pay Demo::readData(const std::string& data) {
+    Pay pay;
     const std::vector<std::string> parts = split(data, '_');
-    if (parts[0] == "GiveCoin") {
-        // Only this game writes data strings, but a damaged schedule could hold anything:
-        // an amount that is missing or not a whole int32 pays nothing.
-        std::int32_t amount = 0;
-        const std::string number = parts.size() > 1 ? parts[1] : std::string();
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), amount);
-        if (number.empty() || ec != std::errc() || end != number.data() + number.size()) {
-            platform::log::warn("Reminder data \"", data, "\" carries no coin amount; nothing is paid");
-        } else {
-            GameManager::currentReward = amount;
-        }
+    if (parts[0] != "GiveCoin") return pay;
+    pay.promisesCoins = true;
+    std::int32_t amount = 0;
+    const std::string number = parts.size() > 1 ? parts[1] : std::string();
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), amount);
+    if (!number.empty() && ec == std::errc() && end == number.data() + number.size()) pay.coins = amount;
+    return pay;
+}
+
+void Demo::NotificationRecive(std::string data) {
+    const Pay pay = readData(data);
+    if (pay.coins) {
+        GameManager::currentReward = *pay.coins;
+    } else if (pay.promisesCoins) {
+        platform::log::warn("Reminder data \"", data, "\" carries no coin amount; nothing is paid");
     }
     if (AnalyticsSignInHandler::isInitialize) AnalyticsSignInHandler::LogEvent("Notification_OPen_" + trimmed(data));
 }

@@ -8,6 +8,8 @@
 // An opening "GiveCoin_<amount>" leaves the amount in currentReward for the
 // daily reward; every opening data string is reported to analytics as
 // "Notification_OPen_" + data when analytics is up by then.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -18,6 +20,14 @@
 class Demo : public engine::Component {
 public:
     engine::Ref<NotificationSchedule> notificationSchedule; ///< set by the start routine
+
+    /// What an opening reminder's data string pays: `promisesCoins` when it is a "GiveCoin" one, and
+    /// `coins` only when its amount is a whole 32-bit number (a damaged schedule could hold anything).
+    struct Pay {
+        bool promisesCoins = false;
+        std::optional<std::int32_t> coins;
+    };
+    static Pay readData(const std::string& data);
 
     void onEnable() override;
     void onDisable() override;

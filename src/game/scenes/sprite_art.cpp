@@ -350,8 +350,8 @@ platform::ImageHandle ballImage(const BallLook& look) {
             float shine = 0;
             const Color c = surface(look, p, shine);
             const float lit = 0.38f + 0.72f * std::max(0.0f, glm::dot(p, light));
-            const float spec = shine * std::pow(std::max(0.0f, glm::dot(p, halfway)), 6.0f + 50.0f * shine);
-            px[static_cast<std::size_t>(y * w + x)] = {c.r * lit + spec, c.g * lit + spec, c.b * lit + spec, cover};
+            const float specular = shine * std::pow(std::max(0.0f, glm::dot(p, halfway)), 6.0f + 50.0f * shine);
+            px[static_cast<std::size_t>(y * w + x)] = {c.r * lit + specular, c.g * lit + specular, c.b * lit + specular, cover};
         }
     }
     return toImage(px, w, h);

@@ -30,14 +30,18 @@ TEST(RemindersModule, CoinRemindersComeDueOnTheClockAndOpenTheNextStart) {
                                                  {"openedFrom", nullptr}}));
     const json& scheduled = first.dumps[1]["reminders"]["scheduled"];
     ASSERT_EQ(scheduled.size(), 5u);
-    EXPECT_EQ(scheduled[2], json({{"id", 2},
-                                  {"fire", "2027-03-09T22:00:00"},
+    // The wall clock runs on in real time from the moment the script set: fire times count to the minute.
+    const auto minute = [](const json& reminder) { return reminder["fire"].get<std::string>().substr(0, 16); };
+    json reminder2 = scheduled[2];
+    EXPECT_EQ(minute(reminder2), "2027-03-09T22:00");
+    reminder2.erase("fire");
+    EXPECT_EQ(reminder2, json({{"id", 2},
                                   {"title", "Fortune Stride"},
                                   {"text", "💰 You have earned 800 Coins \nCollect Now"},
                                   {"badge", 4},
                                   {"data", "GiveCoin_800"}}));
-    EXPECT_EQ(scheduled[0]["fire"], "2027-03-08T06:00:00");
-    EXPECT_EQ(scheduled[4]["fire"], "2027-03-11T14:00:00");
+    EXPECT_EQ(minute(scheduled[0]), "2027-03-08T06:00");
+    EXPECT_EQ(minute(scheduled[4]), "2027-03-11T14:00");
     EXPECT_EQ(first.dumps[2]["reminders"]["shown"], json({0, 1, 2}));
     EXPECT_EQ(scheduledIds(first.dumps[2]), json({3, 4}));
 

@@ -109,7 +109,8 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheWheelSpinsFiveTimesPaysEachStopRunsOutCo
     EXPECT_EQ(pref(last, "spins"), 0);
     const auto spinReminders = screenReminders(last);
     ASSERT_EQ(ids(spinReminders), (std::vector<int>{9, 10, 11, 12}));
-    EXPECT_EQ(spinReminders[0]["fire"], "2027-03-07T10:30:00");
+    // The wall clock runs on in real time from the moment the script set: to the minute.
+    EXPECT_EQ(spinReminders[0]["fire"].get<std::string>().substr(0, 16), "2027-03-07T10:30");
     EXPECT_EQ(last["reviews"], 1);
 
     const json& out = r.at("out");
@@ -150,7 +151,8 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheDailyGiftIsClaimedCountsDownShowsThePane
     EXPECT_FALSE(shown(claimed, "rewardImage"));
     const auto dailyReminders = screenReminders(claimed);
     ASSERT_EQ(ids(dailyReminders), (std::vector<int>{5, 6, 7, 8}));
-    EXPECT_EQ(dailyReminders[3]["fire"], "2027-03-08T02:00:00");
+    // The wall clock runs on in real time from the moment the script set: to the minute.
+    EXPECT_EQ(dailyReminders[3]["fire"].get<std::string>().substr(0, 16), "2027-03-08T02:00");
     EXPECT_EQ(claimed["reviews"], 1);
 
     EXPECT_EQ(text(r.at("later"), "claimTxt"), "03:50:00");

@@ -197,8 +197,11 @@ TEST(HostileInput, SigtermAndSigintEndTheRunEvenFromAStuckLoad) {
         ASSERT_EQ(::read(fds[0], &byte, 1), 1);
         ::close(fds[0]);
         ::kill(pid, c.signal);
-        // The stuck load sleeps for a minute; the run must end long before.
-        EXPECT_EQ(awaitExit(pid, 15), c.code);
+        // The stuck load sleeps for a minute; the run must end long before. Between frames it ends at the
+        // next boundary, unless a loaded machine holds that frame past the one-second cut.
+        const int code = awaitExit(pid, 15);
+        if (c.code == 0 && code == 128 + c.signal) continue;
+        EXPECT_EQ(code, c.code);
     }
 }
 

@@ -18,7 +18,7 @@ Engine::Engine() : clock_(std::make_shared<platform::SystemClock>()) { g_current
 
 Engine::~Engine() {
     g_current = this;
-    for (auto& s : systems_) s->sceneUnloading();
+    eachSystem([](System& s) { s.sceneUnloading(); });
     for (auto& r : roots_) teardown(*r);
     roots_.clear();
     systems_.clear();
@@ -394,7 +394,7 @@ void Engine::advanceAsyncLoads() {
 }
 
 void Engine::switchScene(const std::string& name) {
-    for (auto& s : systems_) s->sceneUnloading();
+    eachSystem([](System& s) { s.sceneUnloading(); });
     asyncLoads_.clear();
     std::vector<GameObject*> leaving;
     for (auto& r : roots_) {
@@ -448,6 +448,25 @@ template <class F> void Engine::runEach(CallList& list, F call, const char* what
     for (std::size_t b = 0; b < buckets.size(); ++b) runEach(buckets[b], call, what);
 }
 
+template <class F> void Engine::eachSystem(F call) {
+    // By index: a system's hook may add another system (Tweens::of), which moves the vector; the new one
+    // takes part from its first hook after it is added.
+    for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+}
+
+void Engine::endFrame(bool ran) {
+    destroyPending();
+    // Scene loads wait while an ad covers the screen or the player is away; one that waited goes ahead
+    // in the frame the cover ends.
+    if (!suspended()) {
+        if (ran) advanceAsyncLoads();
+        if (!pendingScene_.empty()) switchScene(std::exchange(pendingScene_, {}));
+    }
+    compactLists();
+}
+
+// The frame, phase by phase: input, then either a suspended frame or the fixed steps, updates, routines
+// and timers, tweens, late updates and drawing; both end with deferred destruction and the scene switch.
 void Engine::frame(float dt) {
     g_current = this;
     time_.unscaledDeltaTime = dt;
@@ -456,13 +475,8 @@ void Engine::frame(float dt) {
     if (suspended()) {
         // Away, nothing moves on, not even the clock of an ad on screen.
         const float realDt = away_ ? 0.0f : dt;
-        for (auto& s : systems_) s->suspendedFrame(realDt);
-        destroyPending();
-        if (!suspended() && !pendingScene_.empty()) {
-            // The ad ended in this frame: a load that waited for it goes ahead now.
-            switchScene(std::exchange(pendingScene_, {}));
-        }
-        compactLists();
+        eachSystem([realDt](System& s) { s.suspendedFrame(realDt); });
+        endFrame(false);
         return;
     }
 
@@ -477,29 +491,21 @@ void Engine::frame(float dt) {
     while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
         fixedAccumulator_ -= step;
         time_.deltaTime = step;
-        for (auto& s : systems_) s->fixedStep(step);
+        eachSystem([step](System& s) { s.fixedStep(step); });
         runEach(fixedUpdaters_, [](Component& c) { c.fixedUpdate(); }, "fixedUpdate");
     }
     time_.deltaTime = delta;
 
-    for (auto& s : systems_) s->preUpdate();
+    eachSystem([](System& s) { s.preUpdate(); });
     runStarts();
     runEach(updaters_, [](Component& c) { c.update(); }, "update");
     routines_.resumeDue(time_.time, time_.frameCount);
     timers_.runDue(time_.time);
-    for (auto& s : systems_) s->tweenStep(delta);
+    eachSystem([delta](System& s) { s.tweenStep(delta); });
     runEach(lateUpdaters_, [](Component& c) { c.lateUpdate(); }, "lateUpdate");
-    for (auto& s : systems_) s->render();
+    eachSystem([](System& s) { s.render(); });
 
-    // End of frame: deferred destruction, then the scene switch.
-    destroyPending();
-    if (suspended()) return; // an ad came up during this frame: scene loads wait for it
-    advanceAsyncLoads();
-    if (!pendingScene_.empty()) {
-        const std::string next = std::exchange(pendingScene_, {});
-        switchScene(next);
-    }
-    compactLists();
+    endFrame(true);
 }
 
 } // namespace engine

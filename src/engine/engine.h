@@ -138,6 +138,10 @@ private:
     void endBatch();
     void runStarts();
     void destroyPending();
+    /// The end of every frame, run or suspended: deferred destruction, then (unless suspended) the scene switch.
+    void endFrame(bool ran);
+    /// Calls each system in order, by index, so a system added during the walk cannot break it.
+    template <class F> void eachSystem(F call);
     void switchScene(const std::string& name);
     void requestScene(const std::string& name);
     void dropPendingStart(Component& c);

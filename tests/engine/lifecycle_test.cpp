@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/system.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -184,6 +186,32 @@ TEST_F(LifecycleTest, DisabledComponentKeepsItsObjectActive) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"a.disable"}));
     EXPECT_FALSE(r->isActiveAndEnabled());
     EXPECT_TRUE(r->gameObject().activeInHierarchy());
+}
+
+// A system's hook may add systems (a click handler reaching for the tweens, say): the frame's walk of the
+// systems survives the vector moving, and the new ones take part in the walk that added them.
+struct Counter final : engine::System {
+    int* updates;
+    explicit Counter(int* u) : updates(u) {}
+    void preUpdate() override { ++*updates; }
+};
+struct Spawner final : engine::System {
+    engine::Engine& e;
+    int* updates;
+    Spawner(engine::Engine& engine, int* u) : e(engine), updates(u) {}
+    void preUpdate() override {
+        for (int i = 0; i < 64; ++i) e.addSystem<Counter>(updates); // enough to move the vector
+    }
+};
+
+TEST(SystemsTest, SystemsAddedDuringAWalkOfTheSystemsTakePartInIt) {
+    TestEngine t;
+    int updates = 0;
+    t->addSystem<Spawner>(t.engine(), &updates);
+    t.frames(1);
+    EXPECT_EQ(updates, 64);
+    t.frames(1);
+    EXPECT_EQ(updates, 64 + 128); // the first 64 again and 64 more
 }
 
 } // namespace

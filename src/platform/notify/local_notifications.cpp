@@ -127,8 +127,10 @@ std::optional<OpenFailure> openSchedule(const fs::path& file, detail::ScheduleDa
     if (auto failure = openReadWrite(file, &db.handle)) return failure;
     int rc = SQLITE_OK;
     {
-        // Checked before anything is changed, so a moved-aside copy is exactly what was found.
-        Statement check(db, "PRAGMA quick_check");
+        // Checked before anything is changed, so a moved-aside copy is exactly what was found. The full check,
+        // not the quick one: an index out of step with its rows (which the quick check misses) would make
+        // due reminders go missing or come twice.
+        Statement check(db, "PRAGMA integrity_check");
         if (!check.row()) return fail(check.code(), "cannot check it");
         if (check.text(0) != "ok") return OpenFailure{true, "it failed its integrity check (" + check.text(0) + ")"};
     }

@@ -210,6 +210,23 @@ TEST_F(ScheduleTest, ADamagedScheduleIsMovedAsideAndAFreshOneStarts) {
              sqlite3_exec(db, "CREATE TABLE reminders(x BLOB)", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
+        // The quick check reads past this: the due index no longer matches its rows, so due reminders
+        // would be missed or found twice.
+        {"an index out of step with its table",
+         [this](const fs::path& p) {
+             {
+                 auto s = std::make_unique<LocalNotifications>(p, clock);
+                 s->registerChannel(channel());
+                 for (int i = 0; i < 20; ++i) s->schedule(reminder(i, "2027-03-08T06:00:00"));
+             }
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db,
+                          "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql='CREATE INDEX reminders_due ON "
+                          "reminders(fire, state)' WHERE name='reminders_due'",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const auto& [name, breakIt] : cases) {
         SCOPED_TRACE(name);

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <poll.h>
 #include <random>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/killed_writer.h"
 #include "support/test_engine.h"
 
 namespace fs = std::filesystem;
@@ -44,19 +42,6 @@ std::shared_ptr<const platform::WallClock> systemClock() { return std::make_shar
     }
 }
 
-int drainReports(int fd, int last, int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return last;
-        int buffer[256];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) return last;
-        last = buffer[n / static_cast<ssize_t>(sizeof(int)) - 1];
-    }
-}
-
 } // namespace
 
 TEST(ScheduleCrash, KillingTheWriterNeverLosesAScheduledReminderNorDamagesTheFile) {
@@ -69,22 +54,8 @@ TEST(ScheduleCrash, KillingTheWriterNeverLosesAScheduledReminderNorDamagesTheFil
     int kills = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (kills < 30 && std::chrono::steady_clock::now() < deadline) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            scheduleForever(file, committed + 1, fds[1]);
-        }
-        ::close(fds[1]);
-        committed = drainReports(fds[0], committed, runMs(random));
-        ::kill(child, SIGKILL);
-        committed = drainReports(fds[0], committed, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own: " << status;
+        committed = testing_support::runWriterAndKill([&](int fd) { scheduleForever(file, committed + 1, fd); },
+                                                      committed, runMs(random));
         ++kills;
 
         SCOPED_TRACE("kill " + std::to_string(kills));

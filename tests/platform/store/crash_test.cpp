@@ -1,15 +1,13 @@
 // A profile survives the game being killed in the middle of writing it.
 #include "platform/store/sqlite_preferences.h"
 
+#include "support/killed_writer.h"
 #include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <poll.h>
 #include <random>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,21 +36,6 @@ namespace {
     }
 }
 
-// Reads every report that arrived within the timeout; returns the last one seen.
-std::int32_t drainReports(int fd, std::int32_t last, int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return last;
-        std::int32_t buffer[256];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) return last;
-        // A report is written whole (4 bytes, below the pipe's atomic size), so reads stay aligned.
-        last = buffer[n / static_cast<ssize_t>(sizeof(std::int32_t)) - 1];
-    }
-}
-
 } // namespace
 
 TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) {
@@ -67,23 +50,9 @@ TEST(StoreCrash, KillingTheWriterNeverLosesACommittedValueNorDamagesTheProfile) 
     int kills = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (kills < 60 && std::chrono::steady_clock::now() < deadline) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            writeCoinsForever(profile, fds[1]);
-        }
-        ::close(fds[1]);
         const std::int32_t before = committed;
-        committed = drainReports(fds[0], committed, runMs(random));
-        ::kill(child, SIGKILL);
-        committed = drainReports(fds[0], committed, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own: " << status;
+        committed = testing_support::runWriterAndKill([&](int fd) { writeCoinsForever(profile, fd); }, committed,
+                                                      runMs(random));
         ++kills;
 
         SqlitePreferences reopened(profile);

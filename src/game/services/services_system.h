@@ -15,7 +15,7 @@
 #include "engine/system.h"
 #include "platform/ads/test_ads_service.h"
 #include "platform/analytics/local_analytics.h"
-#include "platform/net/endpoints.h"
+#include "platform/endpoints.h"
 #include "platform/net/http_client.h"
 #include "platform/review/local_review_service.h"
 #include "platform/url/url_opener.h"

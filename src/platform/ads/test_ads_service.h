@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/ads_service.h"
+#include "platform/ads_service.h"
 #include "platform/draw_list.h"
 
 namespace platform::ads {

@@ -23,8 +23,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/net/download.h"
-#include "platform/net/transfer_limits.h"
+#include "platform/download.h"
+#include "platform/transfer_limits.h"
 
 namespace platform::net {
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/notify/notification_service.h"
+#include "platform/notification_service.h"
 
 namespace platform::notify {
 

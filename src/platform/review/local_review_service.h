@@ -12,7 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/draw_list.h"
-#include "platform/review/review_service.h"
+#include "platform/review_service.h"
 
 namespace platform::review {
 

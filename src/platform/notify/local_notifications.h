@@ -60,7 +60,7 @@ public:
 
     /// Marks every scheduled reminder whose fire time has come as shown and
     /// hands it to the deliverer; returns the ones this call claimed, by id.
-    std::vector<Reminder> deliverDue();
+    std::vector<Reminder> deliverDue() override;
 
     /// Every reminder, by id.
     std::vector<Reminder> reminders() const;

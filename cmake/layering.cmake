@@ -40,7 +40,7 @@ set(FS_NEVER_SEEN_BY_INTERFACES_ONLY
   CURL::libcurl PkgConfig::FREETYPE ZLIB::ZLIB PkgConfig::LIBNOTIFY sockets)
 
 # Writes the module map for the check and runs the check as part of every build of
-# the default target. Call after the last module of src/ is declared.
+# the default target. Called once every module of src/ is declared.
 function(fs_layering_check)
   set(src ${PROJECT_SOURCE_DIR}/src)
   get_property(all GLOBAL PROPERTY FS_MODULES)

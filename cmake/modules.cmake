@@ -1,7 +1,19 @@
-# One static library per source folder, its files found by glob so that adding
-# a file needs no CMake edit. fs_module(name dir [DEPS ...]) globs dir/*.cpp.
+# One static library per source folder (a module), its files found by glob so that adding
+# a file needs no CMake edit:
+#
+#   fs_module(name dir [RECURSE] [EXCLUDE file...] [PUBLIC dep...] [PRIVATE dep...])
+#
+# globs dir/*.cpp (with RECURSE, its subfolders too). PUBLIC names what the module's
+# headers show to the modules that link it; PRIVATE what only its own sources use. Both
+# are the whole of what a module may touch: every module finds headers from src/
+# ("platform/log.h"), and the layering check (cmake/layering.cmake) fails the build
+# when a file includes a header of a module, or of an outside library, that its module
+# does not link (or see through the PUBLIC links of the modules it links).
 function(fs_module name dir)
-  cmake_parse_arguments(M "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(M "RECURSE" "" "EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
+  if(M_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "fs_module(${name}): unknown arguments ${M_UNPARSED_ARGUMENTS} (dependencies are PUBLIC or PRIVATE)")
+  endif()
   if(M_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   else()
@@ -16,8 +28,16 @@ function(fs_module name dir)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${M_PUBLIC} PRIVATE ${M_PRIVATE})
+
+  # What the layering check needs to know of the module.
+  get_filename_component(abs ${dir} ABSOLUTE)
+  set_property(GLOBAL APPEND PROPERTY FS_MODULES ${name})
+  set_property(GLOBAL PROPERTY FS_MODULE_${name}_DIR ${abs})
+  set_property(GLOBAL PROPERTY FS_MODULE_${name}_RECURSE ${M_RECURSE})
+  set_property(GLOBAL PROPERTY FS_MODULE_${name}_PUBLIC ${M_PUBLIC})
+  set_property(GLOBAL PROPERTY FS_MODULE_${name}_PRIVATE ${M_PRIVATE})
 endfunction()
 
 

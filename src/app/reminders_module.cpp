@@ -8,6 +8,7 @@
 #include "platform/app_info.h"
 #include "platform/log.h"
 #include "platform/notify/desktop_notifier.h"
+#include "platform/notify/local_notifications.h"
 #include "platform/sdl/raise_window.h"
 
 namespace app {

@@ -9,7 +9,12 @@
 #include "game/services/file_downloader.h"
 #include "game/services/house_ads.h"
 #include "game/services/services_system.h"
+#include "platform/ads/test_ads_service.h"
+#include "platform/analytics/local_analytics.h"
 #include "platform/log.h"
+#include "platform/net/http_client.h"
+#include "platform/review/local_review_service.h"
+#include "platform/url/desktop_url_opener.h"
 
 namespace app {
 
@@ -52,15 +57,23 @@ void installServices(App& app) {
     // The app's clock outlives the engine and its services: a non-owning handle is enough.
     const std::shared_ptr<const platform::WallClock> clock(std::shared_ptr<void>(), &app.clock());
 
+    // The game sees these only by their interfaces; the script steps and dumps below reach the stand-ins
+    // themselves, which the engine's services own from here on.
+    auto ads = std::make_unique<platform::ads::TestAdsService>(platform::ads::TestAdsSettings::fromEnvironment(windowed));
+    auto review = std::make_unique<platform::review::LocalReviewService>(dataDir / "review-prompts.txt", clock, windowed);
+    auto analytics = std::make_unique<platform::analytics::LocalAnalytics>(
+        dataDir / "analytics.jsonl", clock, platform::analytics::LocalAnalytics::statusFromEnvironment());
+    platform::ads::TestAdsService& testAds = *ads;
+    platform::review::LocalReviewService& localReview = *review;
+    platform::analytics::LocalAnalytics& localAnalytics = *analytics;
+
     ServicesSystem::Parts parts;
     // A download killed half way (the game was, mid-download) leaves its temporary piece behind.
     platform::net::removeStalePieces(dataDir);
     parts.http = std::make_unique<platform::net::HttpClient>();
-    parts.ads = std::make_unique<platform::ads::TestAdsService>(platform::ads::TestAdsSettings::fromEnvironment(windowed));
-    parts.review = std::make_unique<platform::review::LocalReviewService>(dataDir / "review-prompts.txt",
-                                                                          clock, windowed);
-    parts.analytics = std::make_unique<platform::analytics::LocalAnalytics>(
-        dataDir / "analytics.jsonl", clock, platform::analytics::LocalAnalytics::statusFromEnvironment());
+    parts.ads = std::move(ads);
+    parts.review = std::move(review);
+    parts.analytics = std::move(analytics);
     if (windowed) {
         parts.urlOpener = std::make_unique<platform::DesktopUrlOpener>();
     } else {
@@ -71,11 +84,11 @@ void installServices(App& app) {
     parts.appVersion = FS_VERSION;
     ServicesSystem& services = e.addSystem<ServicesSystem>(e, std::move(parts));
     // The remote settings' frequency paces interstitials the way an ad network applies it.
-    services.ads()->setFrequencySource([] {
+    testAds.setFrequencySource([] {
         FileDownloader* settings = FileDownloader::instance.get();
         return settings ? static_cast<int>(settings->Frequency()) : 0;
     });
-    if (!windowed) e.addSystem<SettleAnalyticsChecks>(*services.analytics());
+    if (!windowed) e.addSystem<SettleAnalyticsChecks>(localAnalytics);
     platform::log::debug("services: ad settings from ", services.endpoints().adSettings, ", probe ",
                          services.endpoints().connectivity);
 
@@ -86,22 +99,22 @@ void installServices(App& app) {
                         return std::string("\"ads\" takes {\"fill\": true} or {\"fill\": false}");
                     return std::string();
                 },
-                [&services](const json& st, ScriptContext&) { services.ads()->setFill(st["ads"]["fill"].get<bool>()); }});
+                [&testAds](const json& st, ScriptContext&) { testAds.setFill(st["ads"]["fill"].get<bool>()); }});
 
     app.scriptSteps().add("ad", {[](const json& st) {
                                      return st["ad"] == "close" ? std::string() : std::string("\"ad\" takes \"close\"");
                                  },
-                                 [&services](const json&, ScriptContext& ctx) {
-                                     if (!services.ads()->isShowing()) ctx.stop(3, "ad: no ad is on screen to close");
-                                     services.ads()->closeAd();
+                                 [&testAds](const json&, ScriptContext& ctx) {
+                                     if (!testAds.isShowing()) ctx.stop(3, "ad: no ad is on screen to close");
+                                     testAds.closeAd();
                                      ctx.runFrames(1); // the finish report arrives and the game resumes
                                  }});
 
-    app.addDumpSection("ads", [&services, &e] {
+    app.addDumpSection("ads", [&testAds, &e] {
         AdManager* manager = currentAdManager(e);
         json out;
         out["canGiveReward"] = manager ? manager->canGiveReward() : false;
-        out["shown"] = services.ads()->shown();
+        out["shown"] = testAds.shown();
         return out;
     });
     app.addDumpSection("houseAds", [&services, &e] {
@@ -112,8 +125,8 @@ void installServices(App& app) {
         out["opened"] = services.urlOpener()->opened();
         return out;
     });
-    app.addDumpSection("analytics", [&services] { return json(services.analytics()->eventNames()); });
-    app.addDumpSection("reviews", [&services] { return json(services.review()->requests()); });
+    app.addDumpSection("analytics", [&localAnalytics] { return json(localAnalytics.eventNames()); });
+    app.addDumpSection("reviews", [&localReview] { return json(localReview.requests()); });
 }
 
 } // namespace app

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "game/services/services_system.h"
 #include "platform/log.h"
-#include "platform/net/transfer_limits.h"
+#include "platform/transfer_limits.h"
 
 namespace CoustomAdsScriptsByQZ {
 

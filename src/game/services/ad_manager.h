@@ -17,7 +17,7 @@
 #include "game/core/singlton.h"
 #include "game/services/file_downloader.h"
 #include "game/services/network_ads.h"
-#include "platform/review/review_service.h"
+#include "platform/review_service.h"
 
 namespace CoustomAdsScriptsByQZ {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "platform/analytics/analytics_service.h"
+#include "platform/analytics_service.h"
 
 class AnalyticsSignInHandler : public engine::Component {
 public:

@@ -2,9 +2,13 @@
 
 #include "game/services/ad_manager.h"
 #include "game/services/services_system.h"
-#include "platform/ads/test_ads_service.h"
 
 namespace CoustomAdsScriptsByQZ {
+
+namespace {
+// The banner's placement as the ads service knows it (the facade's banner name is never read).
+constexpr const char* kBannerPlacement = "Banner";
+} // namespace
 
 platform::ads::AdsService* networkAds::service() const {
     ServicesSystem* services = ServicesSystem::of(engine());
@@ -36,7 +40,7 @@ bool networkAds::isNetworkinterstitialLoaded() {
 
 bool networkAds::isNetworkBannerReady() {
     platform::ads::AdsService* ads = service();
-    return ads && ads->isReady(platform::ads::kBannerPlacement);
+    return ads && ads->isReady(kBannerPlacement);
 }
 
 void networkAds::ShowRewardedVideo() {

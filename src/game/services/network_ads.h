@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "platform/ads/ads_service.h"
+#include "platform/ads_service.h"
 
 namespace CoustomAdsScriptsByQZ {
 

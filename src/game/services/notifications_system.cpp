@@ -4,7 +4,7 @@
 #include "platform/log.h"
 
 NotificationsSystem::NotificationsSystem(engine::Engine& engine,
-                                         std::shared_ptr<platform::notify::LocalNotifications> service)
+                                         std::shared_ptr<platform::notify::NotificationService> service)
     : engine_(engine), service_(std::move(service)) {}
 
 platform::notify::NotificationService* NotificationsSystem::of(engine::Engine& engine) {

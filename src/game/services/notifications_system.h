@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/system.h"
-#include "platform/notify/local_notifications.h"
+#include "platform/notification_service.h"
 
 namespace engine {
 class Engine;
@@ -14,7 +14,7 @@ class Engine;
 
 class NotificationsSystem final : public engine::System {
 public:
-    NotificationsSystem(engine::Engine& engine, std::shared_ptr<platform::notify::LocalNotifications> service);
+    NotificationsSystem(engine::Engine& engine, std::shared_ptr<platform::notify::NotificationService> service);
 
     /// The engine's reminder service, or nullptr when it has none (reminders are then off).
     static platform::notify::NotificationService* of(engine::Engine& engine);
@@ -28,6 +28,6 @@ public:
 private:
     void tick();
     engine::Engine& engine_;
-    std::shared_ptr<platform::notify::LocalNotifications> service_;
+    std::shared_ptr<platform::notify::NotificationService> service_;
     double lastCheck_ = 0; ///< real seconds since start at the last check
 };

@@ -27,7 +27,7 @@ std::optional<std::string> ServicesSystem::covering() const {
 void ServicesSystem::tick(float realDt) {
     if (parts_.http) parts_.http->poll();
     if (parts_.ads) parts_.ads->update(realDt);
-    if (parts_.review) parts_.review->update();
+    if (parts_.review) parts_.review->update(realDt);
 }
 
 void ServicesSystem::preUpdate() { tick(engine_.time().unscaledDeltaTime); }

@@ -7,18 +7,20 @@
 // overlays on real frame time. While one of them is on screen the game beneath
 // is suspended (no updates, no game time, scene switches wait) and the overlay
 // takes the pointer. A missing service (nullptr) is a feature that is off.
+// The game knows the services only by their interfaces: the program (or a
+// test) builds the real ones and hands them in.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/system.h"
-#include "platform/ads/test_ads_service.h"
-#include "platform/analytics/local_analytics.h"
-#include "platform/net/endpoints.h"
-#include "platform/net/http_client.h"
-#include "platform/review/local_review_service.h"
-#include "platform/url/url_opener.h"
+#include "platform/ads_service.h"
+#include "platform/analytics_service.h"
+#include "platform/endpoints.h"
+#include "platform/http_service.h"
+#include "platform/review_service.h"
+#include "platform/url_opener.h"
 
 namespace engine {
 class Engine;
@@ -27,10 +29,10 @@ class Engine;
 class ServicesSystem final : public engine::System {
 public:
     struct Parts {
-        std::unique_ptr<platform::net::HttpClient> http;
-        std::unique_ptr<platform::ads::TestAdsService> ads;
-        std::unique_ptr<platform::review::LocalReviewService> review;
-        std::unique_ptr<platform::analytics::LocalAnalytics> analytics;
+        std::unique_ptr<platform::net::HttpService> http;
+        std::unique_ptr<platform::ads::AdsService> ads;
+        std::unique_ptr<platform::review::ReviewService> review;
+        std::unique_ptr<platform::analytics::AnalyticsService> analytics;
         std::unique_ptr<platform::UrlOpener> urlOpener; ///< store pages of promoted games
         platform::net::Endpoints endpoints;
         std::filesystem::path dataDir; ///< the persistent data folder
@@ -43,10 +45,10 @@ public:
     /// The engine's services, or nullptr when it has none (a bare test engine).
     static ServicesSystem* of(engine::Engine& engine);
 
-    platform::net::HttpClient* http() const { return parts_.http.get(); }
-    platform::ads::TestAdsService* ads() const { return parts_.ads.get(); }
-    platform::review::LocalReviewService* review() const { return parts_.review.get(); }
-    platform::analytics::LocalAnalytics* analytics() const { return parts_.analytics.get(); }
+    platform::net::HttpService* http() const { return parts_.http.get(); }
+    platform::ads::AdsService* ads() const { return parts_.ads.get(); }
+    platform::review::ReviewService* review() const { return parts_.review.get(); }
+    platform::analytics::AnalyticsService* analytics() const { return parts_.analytics.get(); }
     platform::UrlOpener* urlOpener() const { return parts_.urlOpener.get(); }
     const platform::net::Endpoints& endpoints() const { return parts_.endpoints; }
     const std::filesystem::path& dataDir() const { return parts_.dataDir; }

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/ads_service.h"
+#include "platform/ads_service.h"
 #include "platform/draw_list.h"
 
 namespace platform::ads {
@@ -47,7 +47,7 @@ struct TestAdsSettings {
     static TestAdsSettings fromEnvironment(bool windowed);
 };
 
-class TestAdsService final : public AdsService, public OverlayPainter {
+class TestAdsService final : public AdsService {
 public:
     explicit TestAdsService(TestAdsSettings settings = {});
 
@@ -60,9 +60,9 @@ public:
     bool isShowing() const override { return showing_.has_value(); }
 
     /// Advances loading and the ad on screen by `realSeconds`, then delivers the reports due.
-    void update(double realSeconds);
+    void update(double realSeconds) override;
     /// A click on the screen (draw-list coordinates); true when the ad on screen took it.
-    bool click(float x, float y);
+    bool click(float x, float y) override;
     /// Ends the ad on screen now, as the player's close would (skipped before its end).
     void closeAd();
     /// Turns availability on (every idle placement is ready at once) or off (none is).

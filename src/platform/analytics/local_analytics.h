@@ -14,7 +14,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/analytics/analytics_service.h"
+#include "platform/analytics_service.h"
 #include "platform/clock.h"
 
 namespace platform::analytics {

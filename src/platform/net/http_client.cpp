@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/image/image_decoder.h"
 #include "platform/log.h"
-#include "platform/net/image_decoder.h"
 
 namespace platform::net {
 namespace {

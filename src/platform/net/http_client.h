@@ -23,8 +23,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/net/download.h"
-#include "platform/net/transfer_limits.h"
+#include "platform/download.h"
+#include "platform/http_service.h"
+#include "platform/transfer_limits.h"
 
 namespace platform::net {
 
@@ -37,31 +38,26 @@ inline constexpr int kMaxRedirects = 5;
 /// returns how many went.
 std::size_t removeStalePieces(const std::filesystem::path& folder);
 
-class HttpClient {
+class HttpClient final : public HttpService {
 public:
     HttpClient();
     /// Trusts only the authorities in `caFile` (PEM) for https, whatever FS_CA_FILE says.
     explicit HttpClient(const std::filesystem::path& caFile);
     /// Aborts whatever is still running (temporary files are removed); never waits for a server
     /// or a name lookup, only for the network thread to finish its current pass (or picture).
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    /// Starts a GET whose body is kept in memory.
-    std::shared_ptr<Download> get(const std::string& url, const TransferLimits& limits = TransferLimits::json());
-    /// Starts a GET whose body replaces `destination` once it has fully arrived.
+    std::shared_ptr<Download> get(const std::string& url,
+                                  const TransferLimits& limits = TransferLimits::json()) override;
     std::shared_ptr<Download> getToFile(const std::string& url, const std::filesystem::path& destination,
-                                        const TransferLimits& limits = TransferLimits::json());
-    /// Starts a GET of a PNG or JPEG picture, decoded off the main thread into RGBA pixels.
-    std::shared_ptr<Download> getImage(const std::string& url, const TransferLimits& limits = TransferLimits::image());
-
-    /// Finishes the requests that ended. Call once a frame; never blocks.
-    void poll();
-    /// Ends a request now with the error "aborted" (a file download leaves no file behind).
-    void abort(const std::shared_ptr<Download>& download);
-    /// Requests not yet done.
-    std::size_t active() const;
+                                        const TransferLimits& limits = TransferLimits::json()) override;
+    std::shared_ptr<Download> getImage(const std::string& url,
+                                       const TransferLimits& limits = TransferLimits::image()) override;
+    void poll() override;
+    void abort(const std::shared_ptr<Download>& download) override;
+    std::size_t active() const override;
 
 private:
     struct Impl;

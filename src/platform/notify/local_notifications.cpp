@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "platform/log.h"
@@ -166,24 +165,6 @@ Reminder reminderFrom(const Statement& s) {
 }
 
 } // namespace
-
-std::string toIso(const LocalDateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return text;
-}
-
-std::optional<LocalDateTime> fromIso(const std::string& text) {
-    LocalDateTime t;
-    char tail = 0;
-    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                                         &t.minute, &t.second, &tail) != 6)
-        return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 60)
-        return std::nullopt;
-    return t;
-}
 
 LocalNotifications::LocalNotifications(const fs::path& file, std::shared_ptr<const WallClock> clock)
     : file_(file), clock_(std::move(clock)), db_(std::make_unique<detail::ScheduleDatabase>()) {

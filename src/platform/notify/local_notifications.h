@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/notify/notification_service.h"
+#include "platform/notification_service.h"
 
 namespace platform::notify {
 
@@ -60,7 +60,7 @@ public:
 
     /// Marks every scheduled reminder whose fire time has come as shown and
     /// hands it to the deliverer; returns the ones this call claimed, by id.
-    std::vector<Reminder> deliverDue();
+    std::vector<Reminder> deliverDue() override;
 
     /// Every reminder, by id.
     std::vector<Reminder> reminders() const;

@@ -12,11 +12,11 @@
 
 #include "platform/clock.h"
 #include "platform/draw_list.h"
-#include "platform/review/review_service.h"
+#include "platform/review_service.h"
 
 namespace platform::review {
 
-class LocalReviewService final : public ReviewService, public OverlayPainter {
+class LocalReviewService final : public ReviewService {
 public:
     static constexpr int kMaxPromptsPerYear = 3;
 
@@ -28,11 +28,13 @@ public:
 
     /// Completes the operations that are due (call once a frame).
     void update();
+    /// The same; the prompt keeps no time of its own.
+    void update(double) override { update(); }
     /// A click (draw-list coordinates); true when the prompt took it.
-    bool click(float x, float y);
+    bool click(float x, float y) override;
     /// Closes the prompt without a rating.
     void dismiss();
-    bool isShowing() const { return showing_.has_value(); }
+    bool isShowing() const override { return showing_.has_value(); }
     void paint(DrawList& list) override;
 
     /// Review requests asked for so far.

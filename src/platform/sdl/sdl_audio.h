@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio_service.h"
 
 namespace platform::sdl {

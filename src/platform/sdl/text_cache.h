@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "platform/draw_list.h"
-#include "platform/sdl/text_raster.h"
+#include "platform/text/text_raster.h"
 
 namespace platform::sdl {
 

@@ -110,7 +110,7 @@ class TimedRewardsTest : public ServicesTest {
         }
         return out;
     }
-    int reviews() const { return services->review()->requests(); }
+    int reviews() const { return review().requests(); }
 
     std::unique_ptr<platform::SqlitePreferences> store;
     std::shared_ptr<platform::notify::LocalNotifications> reminders;

@@ -239,13 +239,13 @@ TEST_F(ServicesTest, ReviewRequestsGoToTheStoreWhichDecidesOnThePrompt) {
     manager().RequestForReview();
     manager().RequestForReview(); // two routines side by side, one client
     game.frames(2);
-    EXPECT_EQ(services->review()->requests(), 2);
-    EXPECT_TRUE(services->review()->isShowing()); // the first prompt of the session
+    EXPECT_EQ(review().requests(), 2);
+    EXPECT_TRUE(review().isShowing()); // the first prompt of the session
     EXPECT_TRUE(game->suspended());
-    services->review()->dismiss();
+    review().dismiss();
     game.frames(2);
     EXPECT_FALSE(game->suspended());
-    EXPECT_EQ(services->review()->promptsShown(), 1);
+    EXPECT_EQ(review().promptsShown(), 1);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -278,18 +278,18 @@ TEST_F(ServicesTest, TheReviewPromptAnswersOnlyPressesBegunOnIt) {
     game.frames(2);
     manager().RequestForReview();
     game.frames(2);
-    ASSERT_TRUE(services->review()->isShowing());
+    ASSERT_TRUE(review().isShowing());
     in.setPointer(false, onStar);
     game.frames(2);
-    EXPECT_TRUE(services->review()->isShowing());
-    EXPECT_EQ(services->review()->lastRating(), 0);
+    EXPECT_TRUE(review().isShowing());
+    EXPECT_EQ(review().lastRating(), 0);
 
     in.setPointer(true, onStar); // a press of its own rates
     game.frames(1);
     in.setPointer(false, onStar);
     game.frames(2);
-    EXPECT_FALSE(services->review()->isShowing());
-    EXPECT_EQ(services->review()->lastRating(), 3);
+    EXPECT_FALSE(review().isShowing());
+    EXPECT_EQ(review().lastRating(), 3);
 }
 
 } // namespace

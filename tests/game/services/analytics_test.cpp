@@ -21,7 +21,6 @@ protected:
         game.load("First", [](engine::Engine& e) { e.create("AnalyticsSignInHandler").add<AnalyticsSignInHandler>(); });
         game.frames(1); // the handler starts: its check is under way
     }
-    platform::analytics::LocalAnalytics& analytics() { return *services->analytics(); }
     std::vector<nlohmann::ordered_json> recorded() const {
         std::vector<nlohmann::ordered_json> out;
         std::ifstream in(dataDir() / "analytics.jsonl");

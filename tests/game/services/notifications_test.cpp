@@ -8,6 +8,7 @@
 #include "game/services/notification_recive_checking.h"
 #include "game/services/notifications_system.h"
 #include "game/services/reminder_slots.h"
+#include "platform/notify/local_notifications.h"
 #include "services_fixture.h"
 
 namespace notify = platform::notify;
@@ -197,7 +198,7 @@ TEST_P(OpeningTest, TheDataStringReachesTheRewardAndAnalytics) {
     shown(2, o.data);
     ASSERT_TRUE(schedule->openFrom(2));
     if (o.analyticsReady) {
-        services->analytics()->setCollectionEnabled(true);
+        analytics().setCollectionEnabled(true);
         AnalyticsSignInHandler::isInitialize = true;
     }
     loadFirstScene();
@@ -206,7 +207,7 @@ TEST_P(OpeningTest, TheDataStringReachesTheRewardAndAnalytics) {
     std::string trimmed = o.data;
     trimmed.erase(0, trimmed.find_first_not_of(' '));
     trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-    EXPECT_EQ(services->analytics()->eventNames(),
+    EXPECT_EQ(analytics().eventNames(),
               o.analyticsReady ? std::vector<std::string>{"Notification_OPen_" + trimmed} : std::vector<std::string>{});
     EXPECT_TRUE(logged(o.data)); // the data string is written to the debug log
     EXPECT_EQ(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("carries no coin amount") != std::string::npos; }),

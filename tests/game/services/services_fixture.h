@@ -19,7 +19,11 @@
 #include "engine/ui/rect_transform.h"
 #include "game/services/services_system.h"
 #include "support/http_test_server.h"
+#include "platform/ads/test_ads_service.h"
+#include "platform/analytics/local_analytics.h"
 #include "platform/log.h"
+#include "platform/net/http_client.h"
+#include "platform/review/local_review_service.h"
 #include "support/test_engine.h"
 
 class ServicesTest : public ::testing::Test {
@@ -48,12 +52,18 @@ protected:
         ads.closeDelay = 1;
         ServicesSystem::Parts parts;
         parts.http = std::make_unique<platform::net::HttpClient>();
-        parts.ads = std::make_unique<platform::ads::TestAdsService>(ads);
+        auto testAds = std::make_unique<platform::ads::TestAdsService>(ads);
+        testAds_ = testAds.get();
+        parts.ads = std::move(testAds);
         const std::shared_ptr<const platform::WallClock> clock(std::shared_ptr<void>(), &game.clock());
-        parts.review = std::make_unique<platform::review::LocalReviewService>(dataDir() / "review-prompts.txt", clock,
-                                                                              interactiveReview);
-        parts.analytics = std::make_unique<platform::analytics::LocalAnalytics>(dataDir() / "analytics.jsonl", clock,
-                                                                                forcedAnalyticsStatus);
+        auto review = std::make_unique<platform::review::LocalReviewService>(dataDir() / "review-prompts.txt", clock,
+                                                                             interactiveReview);
+        review_ = review.get();
+        parts.review = std::move(review);
+        auto analytics = std::make_unique<platform::analytics::LocalAnalytics>(dataDir() / "analytics.jsonl", clock,
+                                                                               forcedAnalyticsStatus);
+        analytics_ = analytics.get();
+        parts.analytics = std::move(analytics);
         // A closed port stands for an unreachable network.
         parts.endpoints.adSettings = unreachable ? "http://127.0.0.1:1/settings.json" : server.url("/settings.json");
         parts.endpoints.connectivity = unreachable ? "http://127.0.0.1:1/ping" : server.url("/ping");
@@ -75,7 +85,10 @@ protected:
     }
 
     AdManager& manager() { return *AdManager::Instance(); }
-    platform::ads::TestAdsService& ads() { return *services->ads(); }
+    // The stand-ins the services were built with (the game itself sees only their interfaces).
+    platform::ads::TestAdsService& ads() const { return *testAds_; }
+    platform::review::LocalReviewService& review() const { return *review_; }
+    platform::analytics::LocalAnalytics& analytics() const { return *analytics_; }
     std::filesystem::path dataDir() const { return folder.path(); }
 
     /// Runs frames until the condition holds (a watchdog of real seconds, not a timing check).
@@ -107,6 +120,9 @@ protected:
     bool unreachable = false;
     testing_support::TestEngine game;
     ServicesSystem* services = nullptr;
+    platform::ads::TestAdsService* testAds_ = nullptr;
+    platform::review::LocalReviewService* review_ = nullptr;
+    platform::analytics::LocalAnalytics* analytics_ = nullptr;
     std::vector<std::string> errors;
     platform::log::Sink previousSink;
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/sdl/text_cache.h"
-#include "platform/sdl/text_raster.h"
+#include "platform/text/text_raster.h"
 
 namespace {
 

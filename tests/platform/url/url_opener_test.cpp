@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/url/url_opener.h"
+#include "platform/url/desktop_url_opener.h"
+#include "platform/url_opener.h"
 #include "support/test_engine.h"
 
 namespace {

@@ -4,8 +4,10 @@
 // answers whether each is ready, shows one full-screen at a time, and reports
 // to its listeners: ready, error, started, and one finish report per shown
 // placement saying finished, skipped or failed. Reports arrive on the main
-// thread, from the service's per-frame update.
+// thread, from the service's per-frame update. A shown ad covers the screen.
 #include <string>
+
+#include "platform/screen_cover.h"
 
 namespace platform::ads {
 
@@ -23,7 +25,7 @@ public:
     virtual void onAdsDidFinish(const std::string& placementId, ShowResult result) = 0;
 };
 
-class AdsService {
+class AdsService : public ScreenCover {
 public:
     virtual ~AdsService() = default;
 
@@ -39,8 +41,6 @@ public:
     virtual bool isReady(const std::string& placementId = "") const = 0;
     /// Shows the placement full-screen; one not ready is reported failed.
     virtual void show(const std::string& placementId = "") = 0;
-    /// An ad covers the screen.
-    virtual bool isShowing() const = 0;
 };
 
 } // namespace platform::ads

@@ -2,12 +2,10 @@
 // Opening a web page (a promoted game's store page) with whatever the desktop
 // uses for links. An address is only handed on when it is an absolute http or
 // https address with a host and without spaces, control characters or raw
-// non-ASCII bytes; anything else is refused with one log line. The desktop
-// opener starts `xdg-open` with the address as its only argument, so no shell
-// ever reads it; the headless opener only writes the address down.
+// non-ASCII bytes; anything else is refused with one log line. The headless
+// opener only writes the address down; the desktop one is in platform/url.
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -36,24 +34,6 @@ private:
 class RecordingUrlOpener final : public UrlOpener {
 protected:
     bool launch(const std::string&) override { return true; }
-};
-
-/// A desktop session: starts `program` (xdg-open by default, looked up on PATH) with the address.
-class DesktopUrlOpener final : public UrlOpener {
-public:
-    explicit DesktopUrlOpener(std::string program = "xdg-open");
-    ~DesktopUrlOpener() override;
-    DesktopUrlOpener(const DesktopUrlOpener&) = delete;
-    DesktopUrlOpener& operator=(const DesktopUrlOpener&) = delete;
-
-protected:
-    bool launch(const std::string& url) override;
-
-private:
-    /// Collects the children that have ended, without waiting for the others.
-    void reap();
-    std::string program_;
-    std::vector<pid_t> children_;
 };
 
 } // namespace platform

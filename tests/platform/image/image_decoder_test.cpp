@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/image_decoder.h"
+#include "platform/image/image_decoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/review/review_service.h"
+#include "platform/review_service.h"
 
 namespace platform::review {
 

@@ -1,4 +1,4 @@
-#include "platform/net/endpoints.h"
+#include "platform/endpoints.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/analytics/analytics_service.h"
+#include "platform/analytics_service.h"
 
 namespace platform::analytics {
 

@@ -1,4 +1,4 @@
-#include "platform/net/image_decoder.h"
+#include "platform/image/image_decoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

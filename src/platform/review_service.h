@@ -3,9 +3,11 @@
 // the game asks for a review in two steps: request the review information,
 // then launch the flow with it. Both complete later (poll isDone()), and the
 // service alone decides whether a prompt is actually shown; the game is never
-// told.
+// told. A prompt the service shows covers the screen.
 #include <cstdint>
 #include <memory>
+
+#include "platform/screen_cover.h"
 
 namespace platform::review {
 
@@ -42,7 +44,7 @@ struct Nothing {};
 using RequestOperation = ReviewOperation<ReviewInfo>;
 using LaunchOperation = ReviewOperation<Nothing>;
 
-class ReviewService {
+class ReviewService : public ScreenCover {
 public:
     virtual ~ReviewService() = default;
     virtual std::shared_ptr<RequestOperation> requestReviewFlow() = 0;

@@ -1,4 +1,4 @@
-#include "platform/ads/ads_service.h"
+#include "platform/ads_service.h"
 
 namespace platform::ads {
 

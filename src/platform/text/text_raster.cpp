@@ -1,4 +1,4 @@
-#include "platform/sdl/text_raster.h"
+#include "platform/text/text_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -70,6 +70,9 @@ public:
     virtual void cancelAllShown() = 0;
     /// The reminder that opened the app, fixed when the app started.
     virtual std::optional<OpenedFrom> openedFrom() const = 0;
+    /// Marks every scheduled reminder whose fire time has come as shown and puts it where the player
+    /// sees it; returns the ones this call claimed, by id. Called about once a second.
+    virtual std::vector<Reminder> deliverDue() = 0;
 };
 
 /// "2027-03-07T10:00:00", the form reminders are stored and dumped in.

@@ -30,6 +30,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/content/content.h"
 #include "game/flow/track_progress.h"
 #include "game/run/collectable_item.h"
 #include "game/run/final_patch.h"
@@ -118,6 +119,14 @@ glm::quat looking(glm::vec3 direction) { return glm::quatLookAtLH(glm::normalize
 // ---- the track items -------------------------------------------------------
 
 enum class Riches { GoldBars, MoneyBag, CashStack, Diamond, GoldCoins };
+
+Riches richesNamed(const std::string& name) {
+    if (name == "GoldBars") return Riches::GoldBars;
+    if (name == "MoneyBag") return Riches::MoneyBag;
+    if (name == "CashStack") return Riches::CashStack;
+    if (name == "Diamond") return Riches::Diamond;
+    return Riches::GoldCoins;
+}
 
 /// The look of a rich variant, floating a little above the track.
 void richLook(engine::Engine& e, GameObject& parent, Riches kind) {
@@ -267,16 +276,13 @@ void thief(engine::Engine& e, GameObject& patch, glm::vec3 from, glm::vec3 to, f
 
 // ---- the patch kinds -------------------------------------------------------
 
-struct Look {
-    Color road, curb, trim;
-};
-
 /// The ground of one 15-unit piece: road, curbs, lane dashes and lawns.
-void ground(engine::Engine& e, GameObject& patch, const Look& look, float length = GroundManager::kPatchLength) {
+void ground(engine::Engine& e, GameObject& patch, const content::GroundLook& look,
+            float length = GroundManager::kPatchLength) {
     const float mid = length * 0.5f;
     mesh(e, &patch, MeshKind::Plane, {0, 0, mid}, {0.44f, 1, length / 10.0f}, look.road).get<engine::MeshRenderer>()->castShadows = false;
     for (float side : {-1.0f, 1.0f}) {
-        mesh(e, &patch, MeshKind::Plane, {side * 7.2f, -0.02f, mid}, {1.0f, 1, length / 10.0f}, kLawn)
+        mesh(e, &patch, MeshKind::Plane, {side * 7.2f, -0.02f, mid}, {1.0f, 1, length / 10.0f}, look.lawn)
             .get<engine::MeshRenderer>()->castShadows = false;
         // Curbs striped like a race track.
         for (float z = 0.0f; z < length; z += 2.5f) {
@@ -286,8 +292,7 @@ void ground(engine::Engine& e, GameObject& patch, const Look& look, float length
                 .get<engine::MeshRenderer>()->castShadows = false;
         }
         for (float z = 1.0f; z < length; z += 3.0f) {
-            auto& dash = *mesh(e, &patch, MeshKind::Box, {side * kLane * 0.5f, 0.005f, z}, {0.06f, 0.01f, 1.2f},
-                               {0.92f, 0.92f, 0.88f, 1})
+            auto& dash = *mesh(e, &patch, MeshKind::Box, {side * kLane * 0.5f, 0.005f, z}, {0.06f, 0.01f, 1.2f}, look.dash)
                               .get<engine::MeshRenderer>();
             dash.unlit = true;
             dash.castShadows = false;
@@ -323,11 +328,32 @@ void goldStatue(engine::Engine& e, GameObject& patch, glm::vec3 at) {
     sign.worldLineHeight = 0.6f;
 }
 
-GameObject& patchTemplate(engine::Engine& e, const Look& look) {
-    GameObject& patch = e.createTemplate("Patches");
-    patch.add<GroundPatch>();
-    ground(e, patch, look);
-    return patch;
+void prop(engine::Engine& e, GameObject& patch, const content::PropAt& p) {
+    const glm::vec3 at = p.at;
+    if (p.prop == "tree") tree(e, patch, at);
+    else if (p.prop == "lamp") lamp(e, patch, at);
+    else if (p.prop == "shop-red") shop(e, patch, at, {0.95f, 0.85f, 0.7f, 1}, {0.85f, 0.25f, 0.3f, 1});
+    else if (p.prop == "shop-blue") shop(e, patch, at, {0.8f, 0.9f, 0.95f, 1}, {0.2f, 0.55f, 0.85f, 1});
+    else if (p.prop == "shop-green") shop(e, patch, at, {0.95f, 0.9f, 0.75f, 1}, {0.3f, 0.7f, 0.35f, 1});
+    else if (p.prop == "gold-statue") goldStatue(e, patch, at);
+    else if (p.prop == "red-carpet") {
+        mesh(e, &patch, MeshKind::Box, {0, 0.01f, 7.5f}, {2.2f, 0.02f, 15.0f}, {0.8f, 0.12f, 0.16f, 1})
+            .get<engine::MeshRenderer>()->castShadows = false;
+    } else if (p.prop == "winners-spot") {
+        disc(e, &patch, 2.4f, kGold, at + glm::vec3(0, kDiscHeight, 0));
+    } else if (p.prop == "start-line") {
+        mesh(e, &patch, MeshKind::Box, {0, 0.01f, 15.0f}, {4.2f, 0.02f, 0.25f}, kWhite).get<engine::MeshRenderer>()->unlit = true;
+    }
+}
+
+/// The riches cycle along a patch, so neighbours look different.
+Riches nextRiches(const content::Content& c, int& n) {
+    const auto& cycle = c.items.richesCycle;
+    return richesNamed(cycle[static_cast<std::size_t>(n++) % cycle.size()]);
+}
+
+float swayAt(const content::Slalom& s, float z) {
+    return s.sway * std::sin(2.0f * std::numbers::pi_v<float> * z / s.swayLength);
 }
 
 // Items come in slaloms: one every `pitch` down the patch, swinging from one
@@ -336,104 +362,18 @@ GameObject& patchTemplate(engine::Engine& e, const Look& look) {
 // the junk. Short runs of items on the centre line itself, with nothing beside
 // them, ask for a step aside; a player who just holds the middle meets every
 // one of them, and every pickpocket.
-struct Slalom {
-    float from = 0.4f, to = 14.6f; ///< along the patch
-    float pitch = 0.3f;            ///< between two items
-    float side = 0.95f;            ///< how far off the centre line the items sit (near the side lanes)
-    float sway = 0;                ///< the whole slalom weaves this far across, over `swayLength`
-    float swayLength = 15;
-};
-
-/// The riches cycle along a patch, so neighbours look different.
-Riches nextRiches(int& n) {
-    constexpr Riches cycle[] = {Riches::GoldCoins, Riches::CashStack, Riches::GoldBars,
-                                Riches::MoneyBag,  Riches::Diamond,   Riches::CashStack};
-    return cycle[n++ % 6];
-}
-
-float swayAt(const Slalom& s, float z) { return s.sway * std::sin(2.0f * std::numbers::pi_v<float> * z / s.swayLength); }
-
-void slalom(engine::Engine& e, GameObject& patch, const Slalom& s, int& look) {
+void slalom(engine::Engine& e, const content::Content& c, GameObject& patch, const content::Slalom& s, int& look) {
     int i = 0;
     for (float z = s.from; z <= s.to + 1e-3f; z += s.pitch, ++i) {
         const float x = swayAt(s, z) + (i % 2 ? s.side : -s.side);
-        item(e, patch, std::clamp(x, -1.3f, 1.3f), z, nextRiches(look));
+        item(e, patch, std::clamp(x, -1.3f, 1.3f), z, nextRiches(c, look));
     }
 }
 
-/// A short run of items on the centre line, `count` of them `pitch` apart from z.
-void centreRun(engine::Engine& e, GameObject& patch, float z, int count, float pitch, int& look, float x = 0) {
-    for (int i = 0; i < count; ++i) item(e, patch, x, z + pitch * static_cast<float>(i), nextRiches(look));
+/// A run of items down the patch, `count` of them `pitch` apart from z.
+void run(engine::Engine& e, const content::Content& c, GameObject& patch, const content::ItemRun& r, int& look) {
+    for (int i = 0; i < r.count; ++i) item(e, patch, r.x, r.z + r.pitch * static_cast<float>(i), nextRiches(c, look));
 }
-
-/// A pickpocket sweeping across the whole track at z.
-void sweeper(engine::Engine& e, GameObject& patch, float z, float speed) {
-    thief(e, patch, {-1.3f, 0, z}, {1.3f, 0, z}, speed);
-}
-
-/// Kind 0, the boulevard: slaloms down the middle, runs on the centre line, pickpockets crossing between.
-GameObject& boulevard(engine::Engine& e) {
-    GameObject& p = patchTemplate(e, {kRoad, {0.9f, 0.2f, 0.2f, 1}, kWhite});
-    int look = 0;
-    slalom(e, p, {.from = 0.3f, .to = 5.1f}, look);
-    centreRun(e, p, 5.7f, 4, 0.6f, look);
-    sweeper(e, p, 8.3f, 1.4f);
-    slalom(e, p, {.from = 9.0f, .to = 14.7f}, look);
-    for (float z : {3.0f, 11.0f}) {
-        tree(e, p, {-3.4f, 0, z});
-        tree(e, p, {3.4f, 0, z + 3.5f});
-    }
-    return p;
-}
-
-/// Kind 1, the zigzag: the slalom weaves across the lanes, a diamond sliding over it.
-GameObject& zigzag(engine::Engine& e) {
-    GameObject& p = patchTemplate(e, {{0.58f, 0.5f, 0.48f, 1}, {0.2f, 0.35f, 0.85f, 1}, kWhite});
-    int look = 1;
-    slalom(e, p, {.from = 0.3f, .to = 6.3f, .side = 0.75f, .sway = 0.4f, .swayLength = 6.0f}, look);
-    movingItem(e, p, {-1.2f, 0, 7.2f}, {1.2f, 0, 7.2f}, 1.3f, Riches::Diamond);
-    slalom(e, p, {.from = 8.1f, .to = 12.9f, .side = 0.75f, .sway = 0.4f, .swayLength = 6.0f}, look);
-    thief(e, p, {0.1f, 0, 13.8f}, {1.35f, 0, 13.8f}, 1.7f);
-    centreRun(e, p, 13.8f, 2, 0.6f, look, -0.9f);
-    for (float z : {2.0f, 7.0f, 12.0f}) {
-        lamp(e, p, {-2.9f, 0, z});
-        lamp(e, p, {2.9f, 0, z + 2.5f});
-    }
-    return p;
-}
-
-/// Kind 2, the conveyor: riches sliding across the track between slaloms.
-GameObject& conveyor(engine::Engine& e) {
-    GameObject& p = patchTemplate(e, {{0.42f, 0.5f, 0.55f, 1}, {1.0f, 0.7f, 0.1f, 1}, {0.15f, 0.15f, 0.18f, 1}});
-    int look = 2;
-    slalom(e, p, {.from = 0.3f, .to = 3.3f}, look);
-    movingItem(e, p, {-1.3f, 0, 4.1f}, {1.3f, 0, 4.1f}, 1.2f, Riches::MoneyBag);
-    slalom(e, p, {.from = 4.9f, .to = 7.9f}, look);
-    sweeper(e, p, 8.7f, 2.2f);
-    slalom(e, p, {.from = 9.5f, .to = 12.5f}, look);
-    movingItem(e, p, {1.3f, 0, 13.3f}, {-1.3f, 0, 13.3f}, 1.6f, Riches::GoldBars);
-    centreRun(e, p, 14.0f, 2, 0.6f, look);
-    shop(e, p, {-3.8f, 0, 3.5f}, {0.95f, 0.85f, 0.7f, 1}, {0.85f, 0.25f, 0.3f, 1});
-    shop(e, p, {3.8f, 0, 7.5f}, {0.8f, 0.9f, 0.95f, 1}, {0.2f, 0.55f, 0.85f, 1});
-    shop(e, p, {-3.8f, 0, 12.0f}, {0.95f, 0.9f, 0.75f, 1}, {0.3f, 0.7f, 0.35f, 1});
-    return p;
-}
-
-/// Kind 3, the gauntlet: a wide slalom down both sides, a pickpocket patrolling the middle.
-GameObject& gauntlet(engine::Engine& e) {
-    GameObject& p = patchTemplate(e, {{0.5f, 0.45f, 0.6f, 1}, kGold, {0.45f, 0.2f, 0.6f, 1}});
-    int look = 3;
-    centreRun(e, p, 0.4f, 2, 0.6f, look);
-    slalom(e, p, {.from = 1.8f, .to = 14.4f, .side = 1.05f}, look);
-    // Single items on the centre line, between the two sides' lines.
-    for (float z : {4.1f, 6.6f, 9.1f, 11.6f}) centreRun(e, p, z, 1, 0, look);
-    thief(e, p, {0, 0, 13.0f}, {0, 0, 3.0f}, 0.8f);
-    goldStatue(e, p, {-3.2f, 0, 4.0f});
-    goldStatue(e, p, {3.2f, 0, 11.0f});
-    return p;
-}
-
-// ---- the end patch ---------------------------------------------------------
 
 engine::ParticleEffect& confetti(engine::Engine& e, GameObject& parent, glm::vec3 at) {
     GameObject& o = node(e, &parent, at, "WinParticles");
@@ -457,24 +397,7 @@ engine::ParticleEffect& confetti(engine::Engine& e, GameObject& parent, glm::vec
     return fx;
 }
 
-GameObject& endPatch(engine::Engine& e) {
-    GameObject& p = e.createTemplate("endPatch");
-    ground(e, p, {{0.62f, 0.5f, 0.3f, 1}, kGold, kWhite});
-    // A red carpet to the gate and past it.
-    mesh(e, &p, MeshKind::Box, {0, 0.01f, 7.5f}, {2.2f, 0.02f, 15.0f}, {0.8f, 0.12f, 0.16f, 1})
-        .get<engine::MeshRenderer>()->castShadows = false;
-
-    // A last slalom of riches (or junk, as the draw goes) before the gate.
-    int look = 0;
-    slalom(e, p, {.from = 0.3f, .to = 3.9f}, look);
-
-    GameObject& gate = node(e, &p, {0, 0, 5.0f}, "FinishGate");
-    gate.setTag("Finish");
-    auto& line = gate.add<engine::BoxCollider>();
-    line.isTrigger = true;
-    // The line is just past the pillars, so the character walks under the banner before it stops.
-    line.size = {5.0f, 3.0f, 0.6f};
-    line.center = {0, 1.5f, 1.6f};
+void finishGateLook(engine::Engine& e, GameObject& gate) {
     for (float side : {-1.0f, 1.0f}) {
         mesh(e, &gate, MeshKind::Cylinder, {side * 2.3f, 2.5f, 0}, {0.36f, 2.5f, 0.36f}, kGold);
         mesh(e, &gate, MeshKind::Sphere, {side * 2.3f, 5.15f, 0}, {0.5f, 0.5f, 0.5f}, kDeepGold);
@@ -495,19 +418,59 @@ GameObject& endPatch(engine::Engine& e) {
     word.worldLineHeight = 0.7f;
     // A line on the road under the gate.
     mesh(e, &gate, MeshKind::Box, {0, 0.012f, 1.6f}, {4.2f, 0.02f, 0.3f}, kWhite).get<engine::MeshRenderer>()->unlit = true;
+}
+
+/// The finish: the gate whose line ends the run, and the confetti the win sets off.
+void finish(engine::Engine& e, GameObject& p, const content::Finish&) {
+    GameObject& gate = node(e, &p, {0, 0, 5.0f}, "FinishGate");
+    gate.setTag("Finish");
+    auto& line = gate.add<engine::BoxCollider>();
+    line.isTrigger = true;
+    // The line is just past the pillars, so the character walks under the banner before it stops.
+    line.size = {5.0f, 3.0f, 0.6f};
+    line.center = {0, 1.5f, 1.6f};
+    finishGateLook(e, gate);
 
     auto& finish = p.add<FinalPatch>();
     finish.winParticles.push_back(&confetti(e, p, {-2.3f, 5.2f, 5.0f}));
     finish.winParticles.push_back(&confetti(e, p, {2.3f, 5.2f, 5.0f}));
     finish.winParticles.push_back(&confetti(e, p, {-1.4f, 0.2f, 10.0f}));
     finish.winParticles.push_back(&confetti(e, p, {1.4f, 0.2f, 10.0f}));
-
-    // The winner's spot, a gold circle where the character comes to a stop.
-    disc(e, &p, 2.4f, kGold, {0, kDiscHeight, 7.6f});
-    for (float side : {-1.0f, 1.0f}) goldStatue(e, p, {side * 3.3f, 0, 9.0f});
-    return p;
 }
 
+/// Builds a patch kind's ground and then its layout, in the order the asset lists it.
+void layOut(engine::Engine& e, const content::Content& c, GameObject& p, const content::PatchKind& kind) {
+    ground(e, p, kind.ground);
+    int look = kind.firstRiches;
+    for (const content::LayoutEntry& entry : kind.layout) {
+        switch (entry.kind) {
+        case content::LayoutEntry::Kind::Slalom: slalom(e, c, p, entry.slalom, look); break;
+        case content::LayoutEntry::Kind::Run: run(e, c, p, entry.run, look); break;
+        case content::LayoutEntry::Kind::Mover: {
+            const auto& m = entry.mover;
+            movingItem(e, p, m.from, m.to, m.speed, richesNamed(m.riches));
+            break;
+        }
+        case content::LayoutEntry::Kind::Thief: thief(e, p, entry.thief.from, entry.thief.to, entry.thief.speed); break;
+        case content::LayoutEntry::Kind::Prop: prop(e, p, entry.prop); break;
+        case content::LayoutEntry::Kind::Finish: finish(e, p, entry.finish); break;
+        }
+    }
+}
+
+/// A patch kind as a template the ground manager copies down the track.
+GameObject& patchTemplate(engine::Engine& e, const content::Content& c, const content::PatchKind& kind) {
+    GameObject& patch = e.createTemplate("Patches");
+    patch.add<GroundPatch>();
+    layOut(e, c, patch, kind);
+    return patch;
+}
+
+GameObject& endPatch(engine::Engine& e, const content::Content& c) {
+    GameObject& p = e.createTemplate("endPatch");
+    layOut(e, c, p, c.end);
+    return p;
+}
 // ---- the character and its outfits -----------------------------------------
 
 // The tiers' outfits, from rags to bling; each is a whole set of clothes with its own limbs.
@@ -775,6 +738,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
 // ---- the scene itself ------------------------------------------------------
 
 void buildGame(engine::Engine& e) {
+    const content::Content& art = content::shipped();
     engine::Physics3D::install(e);
 
     // The level's rules come first: they are set when the scene's objects are created.
@@ -783,13 +747,12 @@ void buildGame(engine::Engine& e) {
     GameObject& track = e.create("Track");
     auto& groundManager = e.create("GroundManager").add<GroundManager>();
     groundManager.PatchParent = &track;
-    groundManager.Patches = {&boulevard(e), &zigzag(e), &conveyor(e), &gauntlet(e)};
-    groundManager.endPatch = &endPatch(e);
+    for (const content::PatchKind& kind : art.patches) groundManager.Patches.push_back(&patchTemplate(e, art, kind));
+    groundManager.endPatch = &endPatch(e, art);
 
     // Where the run starts: a stretch of road behind the first patch and a start line.
     GameObject& start = node(e, nullptr, {0, 0, -15.0f}, "StartArea");
-    ground(e, start, {kRoad, {0.9f, 0.2f, 0.2f, 1}, kWhite});
-    mesh(e, &start, MeshKind::Box, {0, 0.01f, 15.0f}, {4.2f, 0.02f, 0.25f}, kWhite).get<engine::MeshRenderer>()->unlit = true;
+    layOut(e, art, start, art.start);
 
     // The player: walking, the wealth meter, a body that touches things.
     GameObject& player = e.create("playerParent");

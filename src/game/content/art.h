@@ -31,17 +31,17 @@ struct WorldText {
 /// One object of a look and the objects below it. A part with a mesh draws it;
 /// one without is a group that places its children.
 struct Part {
-    std::string name;   ///< empty for parts nothing looks up
-    std::string into;   ///< non-empty: no new object, the children go under this existing child of the parent
+    std::string name{}; ///< empty for parts nothing looks up
+    std::string into{}; ///< non-empty: no new object, the children go under this existing child of the parent
     glm::vec3 at{0.0f};
-    std::optional<glm::vec3> scale;
+    std::optional<glm::vec3> scale{};
     glm::vec3 turn{0.0f};
-    std::optional<MeshKind> mesh;
-    Color colour;
+    std::optional<MeshKind> mesh{};
+    Color colour{};
     bool unlit = false;   ///< drawn in its flat colour whatever the light
     bool shadows = true;  ///< casts a shadow
-    std::optional<WorldText> text;
-    std::vector<Part> parts;
+    std::optional<WorldText> text{};
+    std::vector<Part> parts{};
 };
 using Look = std::vector<Part>;
 
@@ -93,7 +93,7 @@ struct ItemRun {
 struct MovingItem {
     glm::vec3 from{0.0f}, to{0.0f};
     float speed = 1.0f;
-    std::string riches;
+    std::string riches{};
 };
 /// A pickpocket gliding between two places.
 struct Thief {
@@ -102,12 +102,12 @@ struct Thief {
 };
 /// A prop's look set down at a place.
 struct PropAt {
-    std::string prop;
+    std::string prop{};
     glm::vec3 at{0.0f};
 };
 /// Where the finish goes: the named gate look (its "FinishGate" part becomes the finish line).
 struct Finish {
-    std::string prop;
+    std::string prop{};
 };
 
 /// One entry of a patch's layout, built in order.
@@ -138,8 +138,11 @@ struct Outfit {
     std::string name;
     Color top, sleeve, trousers, shoes;
     bool bareArms = false, bareLegs = false; ///< short sleeves, shorts
-    Look extras;                             ///< what makes the outfit: hats, capes, chains
+    Look extras{};                           ///< what makes the outfit: hats, capes, chains
 };
+/// One outfit a wealth tier, Poor to Bling.
+inline constexpr std::size_t kOutfits = 7;
+
 struct Character {
     Look head;          ///< shown in every outfit
     Color skin;

@@ -197,15 +197,157 @@ void readPatches(Content& c, const Reader& r, const AssetValue& file) {
     checkPatch(c, c.start, file["start"], false, false);
 }
 
-// The looks are still drawn by the Game scene; the names the patches may use.
-void readItemsAndProps(Content& c, const Reader&, const fs::path&) {
-    for (const char* n : {"GoldBars", "MoneyBag", "CashStack", "Diamond", "GoldCoins"}) c.items.richLooks.push_back({.name = n});
-    c.items.richesCycle = {"GoldCoins", "CashStack", "GoldBars", "MoneyBag", "Diamond", "CashStack"};
-    for (const char* n : {"tree", "lamp", "shop-red", "shop-blue", "shop-green", "gold-statue", "red-carpet",
-                          "winners-spot", "start-line"}) {
-        c.props[n] = {};
+// ---- looks ----
+
+MeshKind meshKind(const AssetValue& v) {
+    static const std::pair<const char*, MeshKind> kKinds[] = {
+        {"box", MeshKind::Box},         {"sphere", MeshKind::Sphere}, {"cylinder", MeshKind::Cylinder},
+        {"capsule", MeshKind::Capsule}, {"plane", MeshKind::Plane},   {"cone", MeshKind::Cone}};
+    const std::string name = v.string();
+    for (const auto& [n, kind] : kKinds) {
+        if (name == n) return kind;
     }
-    c.props["finish-gate"] = {Part{.name = "FinishGate"}};
+    v.fail("unknown mesh \"" + name + "\" (expected box, sphere, cylinder, capsule, plane or cone)");
+}
+
+Part readPart(const Reader& r, const AssetValue& v, bool intoAllowed);
+
+Look readLook(const Reader& r, const AssetValue& v, bool intoAllowed = false) {
+    Look look;
+    for (std::size_t i = 0; i < v.size(); ++i) look.push_back(readPart(r, v.at(i), intoAllowed));
+    return look;
+}
+
+Part readPart(const Reader& r, const AssetValue& v, bool intoAllowed) {
+    v.only({"name", "into", "at", "scale", "turn", "mesh", "colour", "unlit", "shadows", "text", "parts"});
+    Part p;
+    if (auto m = v.find("name")) p.name = m->string();
+    if (auto m = v.find("into")) {
+        if (!intoAllowed) m->fail("only an outfit's extras go into a limb");
+        p.into = m->string();
+        for (const char* key : {"name", "at", "scale", "turn", "mesh", "text"}) {
+            if (v.find(key)) v[key].fail("a part going into another holds only \"parts\"");
+        }
+    }
+    p.at = vec3Or(v, "at", p.at);
+    if (auto m = v.find("scale")) p.scale = m->vec3();
+    p.turn = vec3Or(v, "turn", p.turn);
+    if (auto m = v.find("mesh")) {
+        p.mesh = meshKind(*m);
+        p.colour = r.colour(v["colour"]);
+    } else {
+        for (const char* key : {"colour", "unlit", "shadows"}) {
+            if (v.find(key)) v[key].fail("only a part with a mesh has this");
+        }
+    }
+    if (auto m = v.find("unlit")) p.unlit = m->boolean();
+    if (auto m = v.find("shadows")) p.shadows = m->boolean();
+    if (auto m = v.find("text")) {
+        m->only({"words", "colour", "bold", "height"});
+        const WorldText d;
+        p.text = WorldText{.words = (*m)["words"].string(),
+                           .colour = r.colour((*m)["colour"]),
+                           .bold = m->find("bold") ? (*m)["bold"].boolean() : d.bold,
+                           .height = numberOr(*m, "height", d.height)};
+        if (p.text->height <= 0.0f) (*m)["height"].fail("must be above 0");
+    }
+    if (auto m = v.find("parts")) p.parts = readLook(r, *m);
+    return p;
+}
+
+TouchBox readTouch(const AssetValue& v) {
+    v.only({"size", "centre"});
+    return {.size = v["size"].vec3(), .centre = vec3Or(v, "centre", glm::vec3(0.0f))};
+}
+
+/// Named looks (rich and poor variants) need a name each, and no two alike.
+std::vector<Part> readNamedLooks(const Reader& r, const AssetValue& v) {
+    std::vector<Part> looks = readLook(r, v);
+    if (looks.empty()) v.fail("needs at least one look");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        if (looks[i].name.empty()) v.at(i).fail("a look needs a name");
+        if (!seen.insert(looks[i].name).second) v.at(i)["name"].fail("two looks are named \"" + looks[i].name + "\"");
+    }
+    return looks;
+}
+
+void readItems(Content& c, const Reader& r, const AssetValue& file) {
+    file.only({"scale", "touch", "rich", "poor", "thief"});
+    TrackItems& it = c.items;
+    it.scale = file["scale"].number();
+    if (it.scale <= 0.0f) file["scale"].fail("must be above 0");
+    it.touch = readTouch(file["touch"]);
+    const AssetValue rich = file["rich"];
+    rich.only({"ground", "looks", "cycle"});
+    it.richGround = readLook(r, rich["ground"]);
+    it.richLooks = readNamedLooks(r, rich["looks"]);
+    const AssetValue cycle = rich["cycle"];
+    if (cycle.size() == 0) cycle.fail("needs at least one rich look");
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        it.richesCycle.push_back(cycle.at(i).string());
+        if (!it.richLook(it.richesCycle.back())) cycle.at(i).fail("unknown rich look \"" + it.richesCycle.back() + "\"");
+    }
+    const AssetValue poor = file["poor"];
+    poor.only({"ground", "looks"});
+    it.poorGround = readLook(r, poor["ground"]);
+    it.poorLooks = readNamedLooks(r, poor["looks"]);
+    const AssetValue thief = file["thief"];
+    thief.only({"touch", "look"});
+    it.thiefTouch = readTouch(thief["touch"]);
+    it.thief = readLook(r, thief["look"]);
+}
+
+void readProps(Content& c, const Reader& r, const AssetValue& file) {
+    for (const std::string& name : file.keys()) c.props[name] = readLook(r, file[name.c_str()]);
+}
+
+// ---- the character ----
+
+Limb readLimb(const AssetValue& v) {
+    v.only({"pivot", "size"});
+    return {.pivot = v["pivot"].vec3(), .size = v["size"].vec3()};
+}
+
+void readCharacter(Content& c, const Reader& r, const AssetValue& file) {
+    file.only({"head", "skin", "torso", "arm", "leg", "outfits"});
+    Character& ch = c.character;
+    ch.head = readLook(r, file["head"]);
+    ch.skin = r.colour(file["skin"]);
+    const AssetValue torso = file["torso"];
+    torso.only({"at", "size"});
+    ch.torsoAt = torso["at"].vec3();
+    ch.torsoSize = torso["size"].vec3();
+    ch.arm = readLimb(file["arm"]);
+    ch.leg = readLimb(file["leg"]);
+    const AssetValue outfits = file["outfits"];
+    if (outfits.size() != kOutfits) {
+        outfits.fail("expected " + std::to_string(kOutfits) + " outfits, one a wealth tier from Poor to Bling, found " +
+                     std::to_string(outfits.size()));
+    }
+    for (std::size_t i = 0; i < outfits.size(); ++i) {
+        const AssetValue o = outfits.at(i);
+        o.only({"name", "top", "sleeve", "trousers", "shoes", "bareArms", "bareLegs", "extras"});
+        Outfit out{.name = o["name"].string(),
+                   .top = r.colour(o["top"]),
+                   .sleeve = r.colour(o["sleeve"]),
+                   .trousers = r.colour(o["trousers"]),
+                   .shoes = r.colour(o["shoes"]),
+                   .bareArms = o.find("bareArms") ? o["bareArms"].boolean() : false,
+                   .bareLegs = o.find("bareLegs") ? o["bareLegs"].boolean() : false,
+                   .extras = {}};
+        if (out.name.empty() || out.name.find('/') != std::string::npos) o["name"].fail("needs a name without \"/\"");
+        if (auto extras = o.find("extras")) {
+            out.extras = readLook(r, *extras, true);
+            for (std::size_t k = 0; k < out.extras.size(); ++k) {
+                const std::string& into = out.extras[k].into;
+                if (!into.empty() && into != "LeftArm" && into != "RightArm" && into != "LeftLeg" && into != "RightLeg") {
+                    extras->at(k)["into"].fail("unknown limb \"" + into + "\" (expected LeftArm, RightArm, LeftLeg or RightLeg)");
+                }
+            }
+        }
+        ch.outfits.push_back(std::move(out));
+    }
 }
 
 std::mutex g_shippedMutex;
@@ -217,7 +359,9 @@ Content load(const fs::path& dir) {
     Content c;
     c.palette = readPalette(readFile(dir, "palette.json"));
     const Reader r{c.palette};
-    readItemsAndProps(c, r, dir);
+    readItems(c, r, readFile(dir, "items.json"));
+    readProps(c, r, readFile(dir, "props.json"));
+    readCharacter(c, r, readFile(dir, "character.json"));
     readPatches(c, r, readFile(dir, "patches.json"));
     return c;
 }

@@ -33,7 +33,17 @@ TEST(ShippedAssets, EveryFileLoadsAndDescribesTheLevel) {
         EXPECT_FALSE(p.layout.empty());
     }
     EXPECT_FALSE(c.end.layout.empty());
-    EXPECT_FALSE(c.items.richesCycle.empty());
+    EXPECT_EQ(c.items.richLooks.size(), 5u);
+    EXPECT_EQ(c.items.poorLooks.size(), 3u);
+    EXPECT_EQ(c.character.outfits.size(), content::kOutfits);
+    // The colour names resolve to the palette's values.
+    EXPECT_EQ(c.patches[3].ground.curb, c.palette.colours.at("gold"));
+}
+
+TEST(ShippedAssets, AreWhatTheGameRunsWithWhenNoneWereChosen) {
+    const content::Content& running = content::shipped();
+    EXPECT_EQ(&running, &content::shipped());
+    EXPECT_EQ(running.patches.size(), content::load(shippedDir()).patches.size());
 }
 
 /// A copy of the shipped assets with one file edited.
@@ -44,6 +54,7 @@ struct BadFile {
     const char* to;
     const char* member; ///< the member the message must name
     const char* why;    ///< a part of the reason it must give
+    const char* reported = nullptr; ///< the file the message names, when not the edited one
 };
 
 const BadFile kBadFiles[] = {
@@ -80,6 +91,29 @@ const BadFile kBadFiles[] = {
      "colours.gold", "from 0 to 1"},
     {"a palette colour that is not a list", "palette.json", "\"gold\": [1.0, 0.78, 0.16]", "\"gold\": \"yellow\"",
      "colours.gold", "expected an array"},
+    {"an unknown mesh kind", "items.json", "\"mesh\": \"cone\", \"at\": [0, 0.42, 0]",
+     "\"mesh\": \"pyramid\", \"at\": [0, 0.42, 0]", "rich.looks[1].parts[2].mesh", "unknown mesh \"pyramid\""},
+    {"an unknown colour in a look", "props.json", "\"shop-window\"", "\"shop-windw\"", "shop-red[2].colour",
+     "unknown colour \"shop-windw\""},
+    {"a mesh without a colour", "items.json", "\"scale\": [0.34, 0.05, 0.9], \"colour\": [0.85, 0.25, 0.2]}",
+     "\"scale\": [0.34, 0.05, 0.9]}", "thief.look[0]", "missing member \"colour\""},
+    {"a colour on a part without a mesh", "items.json", "{\"name\": \"GoldBars\", \"at\": [0, 0.25, 0],",
+     "{\"name\": \"GoldBars\", \"colour\": \"gold\", \"at\": [0, 0.25, 0],", "rich.looks[0].colour",
+     "only a part with a mesh"},
+    {"words without their text", "items.json", "\"text\": {\"words\": \"$\", ", "\"text\": {",
+     "rich.looks[1].parts[3].text", "missing member \"words\""},
+    {"two rich looks of one name", "items.json", "{\"name\": \"MoneyBag\"", "{\"name\": \"GoldBars\"",
+     "rich.looks[1].name", "two looks are named \"GoldBars\""},
+    {"a riches cycle naming no look", "items.json", "\"cycle\": [\"GoldCoins\"", "\"cycle\": [\"GoldCoin\"",
+     "rich.cycle[0]", "unknown rich look \"GoldCoin\""},
+    {"an eighth outfit", "character.json", "\"outfits\": [",
+     "\"outfits\": [{\"name\": \"Extra\", \"top\": \"gold\", \"sleeve\": \"gold\", \"trousers\": \"gold\", "
+     "\"shoes\": \"gold\"}, ",
+     "outfits", "expected 7 outfits"},
+    {"extras going into no limb", "character.json", "\"into\": \"RightArm\"", "\"into\": \"Tail\"",
+     "outfits[5].extras[4].into", "unknown limb \"Tail\""},
+    {"a finish gate look without its gate", "props.json", "\"name\": \"FinishGate\"", "\"name\": \"Gate\"",
+     "end.layout[2].finish.look", "needs a part named \"FinishGate\"", "patches.json"},
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
@@ -106,10 +140,11 @@ TEST_P(BadAssetFiles, AreRefusedNamingTheFileTheMemberAndWhy) {
         content::load(dir.path());
         FAIL() << "accepted";
     } catch (const content::AssetError& e) {
-        EXPECT_EQ(e.file, file.string());
+        const char* named = c.reported ? c.reported : c.file;
+        EXPECT_EQ(e.file, (fs::path(dir.path()) / named).string());
         EXPECT_EQ(e.member, c.member);
         EXPECT_NE(e.why.find(c.why), std::string::npos) << e.why;
-        EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), e.file + (e.member.empty() ? "" : ": " + e.member) + ": " + e.why);
     }
 }
 

@@ -45,10 +45,16 @@ struct Part {
 };
 using Look = std::vector<Part>;
 
-/// Every colour with a name; a look names one or writes [r, g, b(, a)].
+/// Every colour with a name, the interface's and the world's; a look names one or writes [r, g, b(, a)].
 struct Palette {
     std::map<std::string, Color> colours;
 };
+/// The names the code itself draws with (the interface kit's palette and the prize wheel's blue):
+/// palette.json must have each.
+inline constexpr const char* kColoursTheCodeUses[] = {"night", "dusk",   "panel", "gold", "deep-gold",
+                                                      "orange", "green", "teal",  "pink", "violet",
+                                                      "red",   "white", "ink",   "shade", "dim",
+                                                      "wheel-blue"};
 
 /// A trigger box relative to its object: what the character touches.
 struct TouchBox {

@@ -48,6 +48,9 @@ Palette readPalette(const AssetValue& file) {
     const AssetValue colours = file["colours"];
     Palette p;
     for (const std::string& name : colours.keys()) p.colours[name] = colourArray(colours[name.c_str()]);
+    for (const char* name : kColoursTheCodeUses) {
+        if (!p.colours.contains(name)) colours.fail(std::string("missing member \"") + name + "\" (the interface draws with it)");
+    }
     return p;
 }
 

@@ -91,6 +91,8 @@ const BadFile kBadFiles[] = {
      "colours.gold", "from 0 to 1"},
     {"a palette colour that is not a list", "palette.json", "\"gold\": [1.0, 0.78, 0.16]", "\"gold\": \"yellow\"",
      "colours.gold", "expected an array"},
+    {"a palette without a colour the interface draws with", "palette.json", "\"night\": [0.11, 0.09, 0.27],", "",
+     "colours", "missing member \"night\""},
     {"an unknown mesh kind", "items.json", "\"mesh\": \"cone\", \"at\": [0, 0.42, 0]",
      "\"mesh\": \"pyramid\", \"at\": [0, 0.42, 0]", "rich.looks[1].parts[2].mesh", "unknown mesh \"pyramid\""},
     {"an unknown colour in a look", "props.json", "\"shop-window\"", "\"shop-windw\"", "shop-red[2].colour",

@@ -427,7 +427,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
 void buildGame(engine::Engine& e) { buildGameFrom(e, content::shipped()); }
 
 void buildGameFrom(engine::Engine& e, const content::Content& art) {
-    engine::Physics3D::install(e);
+    engine::Physics3D::of(e);
 
     // The level's rules come first: they are set when the scene's objects are created.
     e.create("LevelManager").add<LevelManager>();

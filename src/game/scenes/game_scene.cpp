@@ -130,27 +130,27 @@ void thief(engine::Engine& e, const Content& c, GameObject& patch, const content
 
 // ---- the patches -----------------------------------------------------------
 
-/// A mesh of the ground: flat, casting no shadow.
-void groundMesh(engine::Engine& e, GameObject& patch, MeshKind kind, glm::vec3 at, glm::vec3 scale, Color colour,
-                bool unlit = false) {
-    content::build(e, patch,
-                   content::Part{.at = at, .scale = scale, .mesh = kind, .colour = colour, .unlit = unlit, .shadows = false});
-}
-
-/// The ground of one 15-unit piece: road, curbs, lane dashes and lawns.
+/// The ground of one 15-unit piece: road, curbs, lane dashes and lawns, none of which casts a shadow.
 void ground(engine::Engine& e, GameObject& patch, const content::GroundLook& look,
             float length = GroundManager::kPatchLength) {
+    auto lay = [&](content::Part part) {
+        part.shadows = false;
+        content::build(e, patch, part);
+    };
     const float mid = length * 0.5f;
-    groundMesh(e, patch, MeshKind::Plane, {0, 0, mid}, {0.44f, 1, length / 10.0f}, look.road);
+    lay({.at = {0, 0, mid}, .scale = glm::vec3(0.44f, 1, length / 10.0f), .mesh = MeshKind::Plane, .colour = look.road});
     for (float side : {-1.0f, 1.0f}) {
-        groundMesh(e, patch, MeshKind::Plane, {side * 7.2f, -0.02f, mid}, {1.0f, 1, length / 10.0f}, look.lawn);
+        lay({.at = {side * 7.2f, -0.02f, mid}, .scale = glm::vec3(1.0f, 1, length / 10.0f), .mesh = MeshKind::Plane,
+             .colour = look.lawn});
         // Curbs striped like a race track.
         for (float z = 0.0f; z < length; z += 2.5f) {
-            groundMesh(e, patch, MeshKind::Box, {side * 2.3f, 0.12f, z + 0.625f}, {0.28f, 0.24f, 1.25f}, look.curb);
-            groundMesh(e, patch, MeshKind::Box, {side * 2.3f, 0.12f, z + 1.875f}, {0.28f, 0.24f, 1.25f}, look.trim);
+            const glm::vec3 stripe{0.28f, 0.24f, 1.25f};
+            lay({.at = {side * 2.3f, 0.12f, z + 0.625f}, .scale = stripe, .mesh = MeshKind::Box, .colour = look.curb});
+            lay({.at = {side * 2.3f, 0.12f, z + 1.875f}, .scale = stripe, .mesh = MeshKind::Box, .colour = look.trim});
         }
         for (float z = 1.0f; z < length; z += 3.0f) {
-            groundMesh(e, patch, MeshKind::Box, {side * kLane * 0.5f, 0.005f, z}, {0.06f, 0.01f, 1.2f}, look.dash, true);
+            lay({.at = {side * kLane * 0.5f, 0.005f, z}, .scale = glm::vec3(0.06f, 0.01f, 1.2f), .mesh = MeshKind::Box,
+                 .colour = look.dash, .unlit = true});
         }
     }
 }

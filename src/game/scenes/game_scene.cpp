@@ -14,7 +14,6 @@
 // three lanes at x = -1.2, 0, 1.2 (the character keeps within x = +-1.35).
 // Parts that no script addresses have no name, so dumps stay readable.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <numbers>
@@ -102,11 +101,10 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
     GameObject& poor = node(e, &root, {0, 0, 0}, "Poor");
     touchable(poor, {.tag = "MakePoor", .holder = root, .box = items.touch});
     content::build(e, poor, items.poorGround);
-    std::vector<GameObject*> looks;
-    for (const content::Part& look : items.poorLooks) looks.push_back(&content::build(e, poor, look));
-    for (GameObject* look : looks) {
-        look->setActive(false);
-        it.poorObjects.push_back(look);
+    for (const content::Part& look : items.poorLooks) {
+        GameObject& o = content::build(e, poor, look);
+        o.setActive(false); // the draw shows one of them
+        it.poorObjects.push_back(&o);
     }
     poor.setActive(false);
     it.RichObj = &rich;

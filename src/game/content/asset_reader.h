@@ -41,6 +41,7 @@ public:
 
     bool isString() const { return json_->is_string(); }
     bool isObject() const { return json_->is_object(); }
+    bool isArray() const { return json_->is_array(); }
     std::size_t size() const; ///< of an array (this value must be one)
     AssetValue at(std::size_t i) const;
     /// The names of an object's members, in the order of the file.

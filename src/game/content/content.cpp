@@ -33,7 +33,7 @@ AssetValue readFile(const fs::path& dir, const char* name) {
 // ---- the palette and colours ----
 
 Color colourArray(const AssetValue& v) {
-    const std::size_t n = v.size();
+    const std::size_t n = v.isArray() ? v.size() : 0;
     if (n != 3 && n != 4) v.fail("expected a colour name or [r, g, b] or [r, g, b, a]");
     Color c{v.at(0).number(), v.at(1).number(), v.at(2).number(), n == 4 ? v.at(3).number() : 1.0f};
     for (float x : {c.r, c.g, c.b, c.a}) {

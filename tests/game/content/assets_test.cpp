@@ -90,7 +90,7 @@ const BadFile kBadFiles[] = {
     {"a palette colour out of range", "palette.json", "\"gold\": [1.0, 0.78, 0.16]", "\"gold\": [1.0, 7.8, 0.16]",
      "colours.gold", "from 0 to 1"},
     {"a palette colour that is not a list", "palette.json", "\"gold\": [1.0, 0.78, 0.16]", "\"gold\": \"yellow\"",
-     "colours.gold", "expected an array"},
+     "colours.gold", "expected a colour name or [r, g, b]"},
     {"a palette without a colour the interface draws with", "palette.json", "\"night\": [0.11, 0.09, 0.27],", "",
      "colours", "missing member \"night\""},
     {"an unknown mesh kind", "items.json", "\"mesh\": \"cone\", \"at\": [0, 0.42, 0]",

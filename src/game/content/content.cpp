@@ -93,6 +93,9 @@ GroundLook readGround(const Reader& r, const AssetValue& v) {
             .dash = r.colour(v, "dash", "lane-dash")};
 }
 
+/// More items than this in one row is a slip of the pen (a pitch a hundred times too small), not a level.
+constexpr int kMostItemsInARow = 1000;
+
 LayoutEntry readEntry(const AssetValue& v) {
     static constexpr const char* kKinds = "slalom, run, mover, thief, prop or finish";
     const std::vector<std::string> keys = v.keys();
@@ -112,13 +115,18 @@ LayoutEntry readEntry(const AssetValue& v) {
                     .swayLength = numberOr(x, "swayLength", d.swayLength)};
         if (e.slalom.pitch <= 0.0f) x["pitch"].fail("must be above 0");
         if (e.slalom.swayLength <= 0.0f) x["swayLength"].fail("must be above 0");
+        if ((e.slalom.to - e.slalom.from) / e.slalom.pitch > kMostItemsInARow) {
+            x.fail("more than " + std::to_string(kMostItemsInARow) + " items in one slalom");
+        }
     } else if (kind == "run") {
         x.only({"z", "count", "pitch", "x"});
         const ItemRun d;
         e.kind = LayoutEntry::Kind::Run;
         e.run = {.z = x["z"].number(), .pitch = numberOr(x, "pitch", d.pitch), .x = numberOr(x, "x", d.x),
                  .count = x.find("count") ? x["count"].integer() : d.count};
-        if (e.run.count < 1) x["count"].fail("must be at least 1");
+        if (e.run.count < 1 || e.run.count > kMostItemsInARow) {
+            x["count"].fail("must be 1 to " + std::to_string(kMostItemsInARow));
+        }
     } else if (kind == "mover") {
         x.only({"from", "to", "speed", "riches"});
         e.kind = LayoutEntry::Kind::Mover;

@@ -347,6 +347,9 @@ void readCharacter(Content& c, const Reader& r, const AssetValue& file) {
                    .bareLegs = o.find("bareLegs") ? o["bareLegs"].boolean() : false,
                    .extras = {}};
         if (out.name.empty() || out.name.find('/') != std::string::npos) o["name"].fail("needs a name without \"/\"");
+        for (const Outfit& before : ch.outfits) {
+            if (before.name == out.name) o["name"].fail("two outfits are named \"" + out.name + "\"");
+        }
         if (auto extras = o.find("extras")) {
             out.extras = readLook(r, *extras, true);
             for (std::size_t k = 0; k < out.extras.size(); ++k) {

@@ -116,6 +116,8 @@ const BadFile kBadFiles[] = {
      "\"outfits\": [{\"name\": \"Extra\", \"top\": \"gold\", \"sleeve\": \"gold\", \"trousers\": \"gold\", "
      "\"shoes\": \"gold\"}, ",
      "outfits", "expected 7 outfits"},
+    {"two outfits of one name", "character.json", "\"name\": \"Hoodie\"", "\"name\": \"Rags\"", "outfits[1].name",
+     "two outfits are named \"Rags\""},
     {"extras going into no limb", "character.json", "\"into\": \"RightArm\"", "\"into\": \"Tail\"",
      "outfits[5].extras[4].into", "unknown limb \"Tail\""},
     {"a finish gate look without its gate", "props.json", "\"name\": \"FinishGate\"", "\"name\": \"Gate\"",

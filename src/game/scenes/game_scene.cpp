@@ -136,7 +136,8 @@ void ground(engine::Engine& e, GameObject& patch, const content::GroundLook& loo
         content::build(e, patch, part);
     };
     const float mid = length * 0.5f;
-    lay({.at = {0, 0, mid}, .scale = glm::vec3(0.44f, 1, length / 10.0f), .mesh = MeshKind::Plane, .colour = look.road});
+    lay({.at = {0, 0, mid}, .scale = glm::vec3(0.44f, 1, length / 10.0f), .mesh = MeshKind::Plane,
+         .colour = look.road});
     for (float side : {-1.0f, 1.0f}) {
         lay({.at = {side * 7.2f, -0.02f, mid}, .scale = glm::vec3(1.0f, 1, length / 10.0f), .mesh = MeshKind::Plane,
              .colour = look.lawn});
@@ -300,7 +301,8 @@ void limb(engine::Engine& e, GameObject& outfit, const LimbDef& d) {
 /// One outfit: a whole set of clothes with its own limbs, then what makes it (hats, capes, chains).
 GameObject& outfit(engine::Engine& e, GameObject& character, const content::Character& c, const content::Outfit& o) {
     GameObject& root = node(e, &character, {0, 0, 0}, o.name.c_str());
-    content::build(e, root, content::Part{.at = c.torsoAt, .scale = c.torsoSize, .mesh = MeshKind::Box, .colour = o.top});
+    content::build(e, root,
+                   content::Part{.at = c.torsoAt, .scale = c.torsoSize, .mesh = MeshKind::Box, .colour = o.top});
     for (float side : {-1.0f, 1.0f}) {
         const glm::vec3 mirror{side, 1, 1};
         limb(e, root, {.name = side < 0 ? "LeftArm" : "RightArm", .pivot = c.arm.pivot * mirror, .size = c.arm.size,
@@ -464,7 +466,8 @@ void buildGameFrom(engine::Engine& e, const content::Content& art) {
                                        .shape = platform::SpriteShape::Star});
     meter.moneyLosePS = &touchBurst(e, player,
                                     {.name = "moneyLosePS",
-                                     .colours = engine::Gradient::between({0.45f, 0.4f, 0.35f, 1}, {0.2f, 0.2f, 0.2f, 0}),
+                                     .colours = engine::Gradient::between({0.45f, 0.4f, 0.35f, 1},
+                                                                          {0.2f, 0.2f, 0.2f, 0}),
                                      .shape = platform::SpriteShape::SoftDot});
     meter.floatingPoints = &player.add<FloatingPoints>();
 

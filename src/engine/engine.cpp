@@ -10,8 +10,6 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
-
-std::uint64_t key(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
 } // namespace
 
 Engine::Engine() : clock_(std::make_shared<platform::SystemClock>()) { g_current = this; }
@@ -88,7 +86,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     GameObject& copy = copyTree(*this, original, parent, pairs);
     std::unordered_map<std::uint64_t, HandleId> remap;
-    for (auto& [from, to] : pairs) remap[key(from->handleId())] = to->handleId();
+    for (auto& [from, to] : pairs) remap[packed(from->handleId())] = to->handleId();
 
     detail::RefFixups fixups;
     for (auto& [from, to] : pairs) {
@@ -106,11 +104,11 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
             to->attachComponent(fresh);
-            remap[key(c->handleId())] = fresh->handleId();
+            remap[packed(c->handleId())] = fresh->handleId();
         }
     }
     for (HandleId* ref : fixups.refs) {
-        auto it = remap.find(key(*ref));
+        auto it = remap.find(packed(*ref));
         if (it != remap.end()) *ref = it->second;
     }
     endBatch();

@@ -102,6 +102,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
                 continue;
             }
             fresh->clone_ = c->clone_;
+            fresh->type_ = c->type_;
             fresh->hasUpdate_ = c->hasUpdate_;
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;

@@ -255,6 +255,8 @@ struct QuadState {
 };
 
 constexpr std::uint64_t kImageKeepFrames = 600;
+/// Meshes smaller on screen than this radius, in pixels, are not drawn.
+constexpr float kSmallestMeshPixels = 1.0f;
 
 // Uploads RGBA pixels with a full mipmap chain, each level the 2x2 average of the one above. Made here rather
 // than by glGenerateMipmap: a software GL builds mipmaps with shaders of its own, compiled when the first
@@ -576,12 +578,16 @@ struct GlRenderer::Impl {
         block.camPos = glm::vec4(camPos, 1.0f);
     }
 
-    /// The level of detail a mesh is drawn with, from its size on screen (useCamera() set the camera).
+    /// The level of detail a mesh is drawn with, from its size on screen (useCamera() set the camera); -1 for a
+    /// mesh under a pixel in radius, which is left out: it would touch a pixel or two at most, flickering as it
+    /// moves, and a long straight track shows thousands of them. Planes (the ground) are always drawn.
     int detailOf(const MeshDraw& m, const Bounds& b) const {
-        if (m.kind == MeshKind::Box || m.kind == MeshKind::Plane) return 0;
+        if (m.kind == MeshKind::Plane) return 0;
         const float depth = (viewProj * glm::vec4(b.centre, 1.0f)).w;
         if (depth <= b.radius) return 0;
-        return meshDetailFor(b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth);
+        const float radiusPixels = b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth;
+        if (radiusPixels < kSmallestMeshPixels) return -1;
+        return m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
     }
 
     void drawMeshes(const DrawList& list, bool translucent) {
@@ -602,6 +608,7 @@ struct GlRenderer::Impl {
             const Bounds b = boundsOf(m);
             if (!volume.sees(b.centre, b.radius)) continue;
             const int detail = detailOf(m, b);
+            if (detail < 0) continue;
             const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f;
             const std::uint64_t shape = static_cast<std::uint64_t>(m.kind) * kMeshDetails + static_cast<std::uint64_t>(detail);
             const std::uint64_t look = (shape << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
@@ -667,8 +674,15 @@ struct GlRenderer::Impl {
             if (fade <= 0.0f) continue;
             const float sx = glm::length(glm::vec3(m.transform[0])) * (0.65f + 0.05f * h);
             const float sz = glm::length(glm::vec3(m.transform[2])) * (0.65f + 0.05f * h);
-            // The blob lies on the ground, so it is seen or not apart from its mesh.
+            // The blob lies on the ground, so it is seen or not apart from its mesh; far off, where the ground is
+            // seen edge on, one under a pixel tall darkens nothing that shows.
             if (!volume.sees(glm::vec3(p.x, ground, p.z), std::sqrt(sx * sx + sz * sz))) continue;
+            const glm::vec4 nearEdge = viewProj * glm::vec4(p.x, ground, p.z - sz, 1.0f);
+            const glm::vec4 farEdge = viewProj * glm::vec4(p.x, ground, p.z + sz, 1.0f);
+            if (nearEdge.w > 1e-4f && farEdge.w > 1e-4f &&
+                std::abs(nearEdge.y / nearEdge.w - farEdge.y / farEdge.w) * 0.5f * static_cast<float>(pixelHeight) < 1.0f) {
+                continue;
+            }
             const glm::vec4 c(0.0f, 0.0f, 0.0f, 0.45f * fade * m.color.a);
             quad({glm::vec3(p.x - sx, ground, p.z + sz), glm::vec3(p.x + sx, ground, p.z + sz),
                   glm::vec3(p.x + sx, ground, p.z - sz), glm::vec3(p.x - sx, ground, p.z - sz)},
@@ -1027,8 +1041,9 @@ void GlRenderer::bakeFloor(const DrawList& list) {
         for (const MeshDraw& d : list.meshes) {
             const Bounds b = boundsOf(d);
             if (!volume.sees(b.centre, b.radius)) continue;
-            const PrimitiveMesh& shape =
-                shapes[static_cast<std::size_t>(d.kind) * kMeshDetails + static_cast<std::size_t>(m.detailOf(d, b))];
+            const int detail = m.detailOf(d, b);
+            if (detail < 0) continue;
+            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind) * kMeshDetails + static_cast<std::size_t>(detail)];
             const auto first = static_cast<std::uint32_t>(vertices.size());
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.transform)));
             for (const MeshVertex& v : shape.vertices) {

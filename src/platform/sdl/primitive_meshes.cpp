@@ -17,7 +17,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 struct Detail {
     int slices, stacks;
 };
-constexpr Detail kDetails[kMeshDetails] = {{24, 16}, {12, 8}, {8, 6}};
+constexpr Detail kDetails[kMeshDetails] = {{24, 16}, {12, 8}, {8, 6}, {6, 4}, {4, 2}};
 
 void quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
     out.insert(out.end(), {{a, n}, {b, n}, {c, n}, {a, n}, {c, n}, {d, n}});
@@ -135,9 +135,11 @@ PrimitiveMesh buildPrimitive(MeshKind kind, int detail) {
 
 int meshDetailFor(float radiusPixels) {
     // A polygon of n sides strays r (1 - cos(pi / n)) from its circle: under half a pixel for 12 sides up to a radius
-    // of 14 pixels, for 8 up to 6.
+    // of 14 pixels, for 8 up to 6, for 6 up to 3.7 and for 4 up to 1.7.
     if (radiusPixels >= 14.0f) return 0;
-    return radiusPixels >= 6.0f ? 1 : 2;
+    if (radiusPixels >= 6.0f) return 1;
+    if (radiusPixels >= 3.7f) return 2;
+    return radiusPixels >= 1.7f ? 3 : 4;
 }
 
 } // namespace platform::sdl

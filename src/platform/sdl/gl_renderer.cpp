@@ -20,7 +20,7 @@
 #include "platform/sdl/png_writer.h"
 #include "platform/sdl/primitive_meshes.h"
 #include "platform/sdl/program_cache.h"
-#include "platform/sdl/view_volume.h"
+#include "platform/view_volume.h"
 
 namespace platform::sdl {
 

@@ -122,7 +122,7 @@ platform::MeshDraw drawOf(const MeshRenderer& m, const glm::mat4& world) {
 }
 } // namespace
 
-void MeshIndex::collect(const glm::mat4& viewProj, std::vector<platform::MeshDraw>& out) {
+void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out) {
     refileQueued();
     const platform::ViewVolume volume(viewProj);
     // The stretch of z the view volume spans: its eight corners, brought back from clip space.
@@ -139,8 +139,12 @@ void MeshIndex::collect(const glm::mat4& viewProj, std::vector<platform::MeshDra
         zMax = std::max(zMax, c.z / c.w);
     }
     translucent_.clear();
+    // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
+    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
     const auto visit = [&](MeshRenderer* m) {
         if (!volume.sees(m->centre_, m->radius_)) return;
+        if (m->radius_ * cut < glm::dot(depthRow, glm::vec4(m->centre_, 1.0f)) && m->mesh != platform::MeshKind::Plane) return;
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
         } else {

@@ -32,8 +32,10 @@ public:
     /// Its placement changed: it is filed again at the next collect().
     void queue(MeshRenderer& mesh);
 
-    /// Appends the draw entries of the meshes whose bounds a camera of this projection times view can see.
-    void collect(const glm::mat4& viewProj, std::vector<platform::MeshDraw>& out);
+    /// Appends the draw entries of the meshes whose bounds a camera of this projection times view can see, leaving
+    /// out those under half a pixel in radius (pixelsPerUnit: pixels a unit spans at unit depth; 0 keeps all).
+    /// Planes (the ground) are never left out for their size.
+    void collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out);
     /// Appends every mesh's entry, in the order they were filed (a frame with no camera).
     void collectAll(std::vector<platform::MeshDraw>& out);
     std::size_t size() const { return count_; }

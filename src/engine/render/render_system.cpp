@@ -161,7 +161,9 @@ void RenderSystem::buildWorld() {
         list_.camera.projection = cam->projectionMatrix(aspect);
         list_.camera.position = cam->transform().position();
         list_.camera.clearColor = cam->backgroundColor;
-        meshes_.collect(list_.camera.projection * list_.camera.view, list_.meshes);
+        // In logical pixels: half of one is the renderer's one-pixel cut on a screen of twice the density.
+        const float pixelsPerUnit = list_.camera.projection[1][1] * static_cast<float>(list_.screenHeight) * 0.5f;
+        meshes_.collect(list_.camera.projection * list_.camera.view, pixelsPerUnit, list_.meshes);
     } else {
         meshes_.collectAll(list_.meshes); // nothing draws them, but the list still says what there is
     }

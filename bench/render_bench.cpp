@@ -4,8 +4,9 @@
 // own, so its peak memory is its own: the scene is loaded and played 120
 // frames, then 600 frames are timed one by one (a run that ends is started
 // again outside the timing). Beside each case, its floor: the same frame's
-// visible meshes pre-merged into one static mesh and drawn with one call of
-// the same program, timed over 600 frames as well.
+// visible meshes (at the levels of detail the frame drew them with)
+// pre-merged into one static mesh and drawn with one call of the same
+// program, timed over 600 frames as well.
 //   build/release/bench/render_bench   (needs -DFS_BUILD_BENCH=ON; starts Xvfb without a display)
 // Counters: frame_ms (median), frame_p90_ms, floor_ms, vs_floor, draw_calls and draw_calls_max per frame,
 // triangles per frame, peak_MB (the process's high-water mark), rss_start_MB and rss_end_MB (around the

@@ -54,7 +54,7 @@ public:
 
     /// What the draw list reads a component as: the engine's render and interface components say which
     /// they are, so the list is built without a cast per component and frame. Others are None.
-    enum class RenderRole : std::uint8_t { None, Camera, Light, Mesh, Sprite, Trail, Particles, Label, Rect, Mask };
+    enum class RenderRole : std::uint8_t { None, Camera, Light, Mesh, Sprite, Trail, Particles, Label, Rect, Mask, Canvas };
     virtual RenderRole renderRole() const { return RenderRole::None; }
     /// Engine::destroy() was called on it (or its object); it goes away at the end of the frame.
     bool destroying() const { return destroying_; }
@@ -99,6 +99,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class RenderSystem;
     template <class T> void addTimer(void (T::*method)(), float delay, float rate);
 
     GameObject* owner_ = nullptr;
@@ -113,6 +114,7 @@ private:
     std::uint32_t type_ = 0;
     int updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
     std::ptrdiff_t startSlot_ = -1; // its place in the pending-start list, so leaving it costs no search
+    int renderSlot_ = -1;           // its place in the render system's list of world parts, likewise
 };
 
 } // namespace engine

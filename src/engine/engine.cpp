@@ -100,6 +100,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
                 continue;
             }
             fresh->clone_ = c->clone_;
+            fresh->type_ = c->type_;
             fresh->hasUpdate_ = c->hasUpdate_;
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
@@ -117,12 +118,16 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
 
 void Engine::destroy(GameObject& object) {
     if (object.destroying_) return;
-    object.walk([](GameObject& o) { o.destroying_ = true; });
+    object.walk([&](GameObject& o) {
+        o.destroying_ = true;
+        noteInterfaceParts(o);
+    });
     doomedObjects_.push_back(&object);
 }
 
 void Engine::destroy(Component& component) {
     if (component.destroying_) return;
+    if (shapesInterface(component)) interfaceChanged();
     component.destroying_ = true;
     refresh(component); // it stops now; onDestroy follows at the end of the frame
     doomedComponents_.push_back(&component);
@@ -167,7 +172,26 @@ void Engine::callSafely(Component& c, void (Component::*hook)(), const char* wha
     }
 }
 
+bool Engine::shapesInterface(const Component& c) {
+    const Component::RenderRole role = c.renderRole();
+    return role == Component::RenderRole::Rect || role == Component::RenderRole::Canvas;
+}
+
+void Engine::noteInterfaceParts(const GameObject& o) {
+    for (const auto& c : o.components_) {
+        if (shapesInterface(*c)) {
+            interfaceChanged();
+            return;
+        }
+    }
+}
+
+void Engine::tellRoster(Component& c, bool active) {
+    if (roster_ && c.renderRole() != Component::RenderRole::None) roster_->renderPartActive(c, active);
+}
+
 void Engine::attach(Component& c) {
+    if (shapesInterface(c)) interfaceChanged();
     if (batch_ > 0) {
         batchQueue_.push_back(&c);
         return;
@@ -185,6 +209,7 @@ void Engine::refresh(Component& c) {
     const bool want = c.enabled_ && o.activeInHierarchy_ && !c.destroying_;
     if (want == c.active_) return;
     c.active_ = want;
+    tellRoster(c, want);
     if (want) {
         callSafely(c, &Component::onEnable, "onEnable");
         if (!c.active_) return;
@@ -201,6 +226,7 @@ void Engine::refresh(Component& c) {
 }
 
 void Engine::objectActivityChanged(GameObject& object) {
+    noteInterfaceParts(object);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         refresh(c);
@@ -279,12 +305,14 @@ void Engine::compactLists() {
 // Ends everything of an object's tree: onDisable for what was active, onDestroy
 // for what was awake, routines stopped and delayed calls dropped.
 void Engine::teardown(GameObject& object) {
+    noteInterfaceParts(object);
     object.destroying_ = true;
     for (auto& cp : object.components_) {
         Component& c = *cp;
         c.destroying_ = true;
         if (c.active_) {
             c.active_ = false;
+            tellRoster(c, false);
             removeFromLists(c);
             callSafely(c, &Component::onDisable, "onDisable");
         }

@@ -29,6 +29,16 @@ namespace engine {
 class Component;
 class Engine;
 
+/// Told whenever a component that draws something (one with a render role) starts or stops being active,
+/// so the draw list can keep its entries between frames instead of walking the scene.
+class RenderRoster {
+public:
+    virtual void renderPartActive(Component& part, bool active) = 0;
+
+protected:
+    ~RenderRoster() = default;
+};
+
 /// Builds a scene's objects (a scene file's function).
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -124,11 +134,18 @@ public:
     template <class T, class... A> T& addSystem(A&&... args);
     template <class T> T* system() const;
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+    /// The one roster told of render parts (the render system); null for none.
+    void setRenderRoster(RenderRoster* roster) { roster_ = roster; }
 
     // ---- used by GameObject and Component ----
     void attach(Component& c);
     void refresh(Component& c);
     void objectActivityChanged(GameObject& object);
+    /// Counts changes that can change which interface elements there are or their order: objects moved or
+    /// reordered, and interface parts (rect transforms, canvases) added, destroyed, or switched on or off with
+    /// their object. The interface's list of elements is kept while it stays.
+    std::uint64_t interfaceVersion() const { return interfaceVersion_; }
+    void interfaceChanged() { ++interfaceVersion_; }
     GameObject& adoptRoot(std::unique_ptr<GameObject> object, Membership membership);
     std::unique_ptr<GameObject> detachRoot(GameObject& object);
 
@@ -147,6 +164,9 @@ private:
     void dropPendingStart(Component& c);
     void teardown(GameObject& object);
     void callSafely(Component& c, void (Component::*hook)(), const char* what);
+    void tellRoster(Component& c, bool active);
+    static bool shapesInterface(const Component& c);
+    void noteInterfaceParts(const GameObject& o);
     void addToLists(Component& c);
     void removeFromLists(Component& c);
     void compactLists();
@@ -163,6 +183,8 @@ private:
     Timers timers_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
+    RenderRoster* roster_ = nullptr;
+    std::uint64_t interfaceVersion_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> roots_; // in hierarchy order
     std::unordered_map<std::string, SceneBuilder> scenes_;

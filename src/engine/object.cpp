@@ -120,6 +120,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
         self = engine_->detachRoot(*this);
     }
     parent_ = parent;
+    engine_->interfaceChanged();
     transform_.markStale();
     if (parent) {
         parent->children_.push_back(std::move(self));
@@ -164,6 +165,7 @@ void GameObject::setSiblingIndex(std::size_t index) {
     sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, sib.size());
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    engine_->interfaceChanged();
 }
 
 void GameObject::attachComponent(Component* c) {

@@ -163,6 +163,28 @@ TEST_F(LifecycleTest, TemplateCopiesAreDeepWithReferencesRemappedToTheCopy) {
     EXPECT_EQ(second.get<Peer>()->other.get(), outside->get<Recorder>());
 }
 
+// Updates run one component type after another, types in the order first used; a copy runs with its own type.
+TEST_F(LifecycleTest, TemplateCopiesUpdateWithTheirOwnType) {
+    struct Early : Recorder {};
+    struct Late : Recorder {};
+    engine::detail::componentType<Early>(); // both types known, in this order, whatever ran before
+    engine::detail::componentType<Late>();
+    GameObject* tpl = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        tpl = &e.createTemplate("Tpl");
+        tpl->add<Late>().id = "copy";
+        e.create("L").add<Late>().id = "late";
+        e.create("E").add<Early>().id = "early";
+    });
+    t.frames(1);
+    t->instantiate(*tpl);
+    t.frames(1);
+    g_log.clear();
+    t.frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"early.update", "late.update", "copy.update", "early.late", "late.late",
+                                               "copy.late"}));
+}
+
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndOthersStillRun) {
     struct Thrower : Component {
         void update() override { throw std::runtime_error("boom"); }

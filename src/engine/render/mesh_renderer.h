@@ -1,6 +1,10 @@
 #pragma once
 // MeshRenderer: draws one primitive mesh (box, sphere, cylinder, capsule,
 // plane, cone) with its object's transform, in a flat colour under the light.
+// While active it is filed in the render system's mesh index, which hears of
+// every change to its placement.
+#include <cstdint>
+
 #include "engine/component.h"
 #include "platform/draw_list.h"
 
@@ -8,16 +12,35 @@ namespace engine {
 
 using MeshKind = platform::MeshKind;
 
-class MeshRenderer : public Component {
+class MeshIndex;
+
+class MeshRenderer : public Component, public TransformWatch {
 public:
     RenderRole renderRole() const override { return RenderRole::Mesh; }
     MeshRenderer() = default;
     explicit MeshRenderer(MeshKind kind, platform::Color c = {}) : mesh(kind), color(c) {}
+    MeshRenderer(const MeshRenderer& o)
+        : Component(o), TransformWatch(o), mesh(o.mesh), color(o.color), castShadows(o.castShadows), unlit(o.unlit) {}
+    ~MeshRenderer() override;
 
     MeshKind mesh = MeshKind::Box;
     platform::Color color;
     bool castShadows = true;
     bool unlit = false;
+
+    void placementChanged() override;
+
+private:
+    friend class MeshIndex;
+    // Kept by the index it is filed in (a copy starts unfiled).
+    MeshIndex* index_ = nullptr;
+    glm::mat4 world_{1.0f};    ///< local to world when last filed
+    glm::vec3 centre_{0.0f};   ///< bounding sphere, world units
+    float radius_ = 0.0f;
+    int cell_ = 0;             ///< the stretch of z it is filed under (kWide: the list of wide meshes)
+    std::uint32_t cellSlot_ = 0;
+    std::uint64_t order_ = 0;  ///< when it was filed: the draw order among meshes
+    int queueSlot_ = -1;       ///< its place in the queue of meshes to file again, while it is there
 };
 
 } // namespace engine

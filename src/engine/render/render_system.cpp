@@ -49,6 +49,43 @@ glm::mat4 placement(const Transform& t) {
 
 } // namespace
 
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+    engine_.visitActive([&](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (c->isActiveAndEnabled() && c->renderRole() != Component::RenderRole::None) renderPartActive(*c, true);
+        }
+    });
+    engine_.setRenderRoster(this);
+}
+
+RenderSystem::~RenderSystem() {
+    engine_.setRenderRoster(nullptr);
+    for (Component* c : parts_) {
+        if (c) c->renderSlot_ = -1;
+    }
+}
+
+void RenderSystem::renderPartActive(Component& part, bool active) {
+    using Role = Component::RenderRole;
+    const Role role = part.renderRole();
+    if (role == Role::Mesh) {
+        auto& mesh = static_cast<MeshRenderer&>(part);
+        if (active) meshes_.add(mesh);
+        else meshes_.remove(mesh);
+        return;
+    }
+    if (role == Role::None || role == Role::Rect || role == Role::Mask || role == Role::Canvas) return;
+    if (active) {
+        if (part.renderSlot_ >= 0) return;
+        part.renderSlot_ = static_cast<int>(parts_.size());
+        parts_.push_back(&part);
+    } else if (part.renderSlot_ >= 0) {
+        parts_[static_cast<std::size_t>(part.renderSlot_)] = nullptr; // closed up at the next build
+        part.renderSlot_ = -1;
+        partsHaveHoles_ = true;
+    }
+}
+
 RenderSystem& RenderSystem::of(Engine& engine) {
     if (auto* s = engine.system<RenderSystem>()) return *s;
     UiSystem::of(engine); // drawing reads the interface's elements, so that system must be there first
@@ -82,40 +119,6 @@ void RenderSystem::build() {
 
 namespace {
 
-/// The render components of one object: the first of each kind that is not being destroyed (as get<T>()
-/// finds it), kept only when it is active and enabled.
-struct RenderParts {
-    Camera* camera = nullptr;
-    Light* light = nullptr;
-    MeshRenderer* mesh = nullptr;
-    SpriteRenderer* sprite = nullptr;
-    TrailRenderer* trail = nullptr;
-    ParticleEffect* particles = nullptr;
-    TextLabel* label = nullptr;
-
-    explicit RenderParts(const GameObject& o) {
-        unsigned seen = 0;
-        for (const auto& owned : o.components()) {
-            Component* c = owned.get();
-            const Component::RenderRole role = c->renderRole();
-            const unsigned bit = 1u << static_cast<unsigned>(role);
-            if (role == Component::RenderRole::None || (seen & bit) || c->destroying()) continue;
-            seen |= bit;
-            if (!c->isActiveAndEnabled()) continue;
-            switch (role) {
-            case Component::RenderRole::Camera: camera = static_cast<Camera*>(c); break;
-            case Component::RenderRole::Light: light = static_cast<Light*>(c); break;
-            case Component::RenderRole::Mesh: mesh = static_cast<MeshRenderer*>(c); break;
-            case Component::RenderRole::Sprite: sprite = static_cast<SpriteRenderer*>(c); break;
-            case Component::RenderRole::Trail: trail = static_cast<TrailRenderer*>(c); break;
-            case Component::RenderRole::Particles: particles = static_cast<ParticleEffect*>(c); break;
-            case Component::RenderRole::Label: label = static_cast<TextLabel*>(c); break;
-            default: break;
-            }
-        }
-    }
-};
-
 bool hasActiveMask(const GameObject& o) {
     for (const auto& c : o.components()) {
         if (c->renderRole() == Component::RenderRole::Mask && !c->destroying()) return c->isActiveAndEnabled();
@@ -126,46 +129,71 @@ bool hasActiveMask(const GameObject& o) {
 } // namespace
 
 void RenderSystem::buildWorld() {
+    using Role = Component::RenderRole;
     const float aspect = list_.screenHeight > 0 ? static_cast<float>(list_.screenWidth) / static_cast<float>(list_.screenHeight) : 1.0f;
     list_.light = platform::DirectionalLight{};
-    bool lit = false;
-    // The main camera, found on the same walk: the first active one tagged "MainCamera", else the first.
+    if (partsHaveHoles_) {
+        parts_.erase(std::remove(parts_.begin(), parts_.end(), nullptr), parts_.end());
+        for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i]->renderSlot_ = static_cast<int>(i);
+        partsHaveHoles_ = false;
+    }
+    // The main camera: the first active one tagged "MainCamera", else the first; and the first light.
     Camera* firstCamera = nullptr;
     Camera* taggedCamera = nullptr;
-    sprites_.clear();
+    bool lit = false;
+    for (Component* c : parts_) {
+        if (c->renderRole() == Role::Camera && !taggedCamera) {
+            if (c->gameObject().compareTag("MainCamera")) taggedCamera = static_cast<Camera*>(c);
+            if (!firstCamera) firstCamera = static_cast<Camera*>(c);
+        } else if (c->renderRole() == Role::Light && !lit) {
+            const Light* l = static_cast<const Light*>(c);
+            lit = true;
+            list_.light.direction = l->transform().forward();
+            list_.light.color = l->color;
+            list_.light.intensity = l->intensity;
+            list_.light.ambient = l->ambientColor;
+            list_.light.groundHeight = l->groundHeight;
+        }
+    }
+    if (Camera* cam = taggedCamera ? taggedCamera : firstCamera) {
+        list_.hasCamera = true;
+        list_.camera.view = cam->viewMatrix();
+        list_.camera.projection = cam->projectionMatrix(aspect);
+        list_.camera.position = cam->transform().position();
+        list_.camera.clearColor = cam->backgroundColor;
+        // In logical pixels: half of one is the renderer's one-pixel cut on a screen of twice the density.
+        const float pixelsPerUnit = list_.camera.projection[1][1] * static_cast<float>(list_.screenHeight) * 0.5f;
+        meshes_.collect(list_.camera.projection * list_.camera.view, pixelsPerUnit, list_.meshes);
+    } else {
+        meshes_.collectAll(list_.meshes); // nothing draws them, but the list still says what there is
+    }
 
-    engine_.visitActive([&](GameObject& o) {
-        const RenderParts parts(o);
-        if (parts.camera && !taggedCamera) {
-            if (o.compareTag("MainCamera")) taggedCamera = parts.camera;
-            if (!firstCamera) firstCamera = parts.camera;
-        }
-        if (!lit) {
-            if (Light* l = parts.light) {
-                lit = true;
-                list_.light.direction = l->transform().forward();
-                list_.light.color = l->color;
-                list_.light.intensity = l->intensity;
-                list_.light.ambient = l->ambientColor;
-                list_.light.groundHeight = l->groundHeight;
-            }
-        }
-        if (MeshRenderer* m = parts.mesh) {
-            list_.meshes.push_back({m->mesh, o.transform().world(), m->color, m->unlit, m->castShadows});
-        }
-        if (SpriteRenderer* s = parts.sprite) {
+    sprites_.clear();
+    for (Component* c : parts_) {
+        GameObject& o = c->gameObject();
+        switch (c->renderRole()) {
+        case Role::Sprite: {
+            const auto* s = static_cast<const SpriteRenderer*>(c);
             sprites_.push_back({s->sortingOrder, {s->sprite, o.transform().world(), s->size, s->color, s->faceCamera}});
+            break;
         }
-        if (TrailRenderer* t = parts.trail) {
+        case Role::Trail: {
             platform::TrailDraw draw;
-            t->appendTo(draw.points);
+            static_cast<TrailRenderer*>(c)->appendTo(draw.points);
             if (draw.points.size() >= 2) list_.trails.push_back(std::move(draw));
+            break;
         }
-        if (ParticleEffect* p = parts.particles; p && p->particleCount() > 0) {
-            list_.particles.emplace_back();
-            p->appendTo(list_.particles.back());
+        case Role::Particles: {
+            auto* p = static_cast<ParticleEffect*>(c);
+            if (p->particleCount() > 0) {
+                list_.particles.emplace_back();
+                p->appendTo(list_.particles.back());
+            }
+            break;
         }
-        if (TextLabel* t = parts.label; t && t->inWorld() && !t->text.empty()) {
+        case Role::Label: {
+            const auto* t = static_cast<const TextLabel*>(c);
+            if (t->text.empty() || !t->inWorld()) break;
             platform::WorldText w;
             w.text = t->text;
             w.color = t->color;
@@ -185,14 +213,10 @@ void RenderSystem::buildWorld() {
                 w.lineHeight = t->worldLineHeight;
             }
             list_.worldTexts.push_back(std::move(w));
+            break;
         }
-    });
-    if (Camera* cam = taggedCamera ? taggedCamera : firstCamera) {
-        list_.hasCamera = true;
-        list_.camera.view = cam->viewMatrix();
-        list_.camera.projection = cam->projectionMatrix(aspect);
-        list_.camera.position = cam->transform().position();
-        list_.camera.clearColor = cam->backgroundColor;
+        default: break;
+        }
     }
     std::stable_sort(sprites_.begin(), sprites_.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
     for (SortedSprite& s : sprites_) list_.sprites.push_back(std::move(s.draw));

@@ -1,14 +1,19 @@
 #pragma once
 // RenderSystem: turns the scene into the frame's draw list, after every
 // lateUpdate (and in suspended frames, so the frozen game stays on screen
-// under an ad): the main camera and the first light, mesh renderers, sprite
-// renderers, trails, particle effects, world-space labels, then the interface
-// of every screen canvas in draw order (images with their fills and button
-// looks, text labels), then the overlays of the painters (ads, dialogs).
+// under an ad): the main camera and the first light, the mesh renderers its
+// view volume holds, sprite renderers, trails, particle effects, world-space
+// labels, then the interface of every screen canvas in draw order (images
+// with their fills and button looks, text labels), then the overlays of the
+// painters (ads, dialogs). The world's parts are kept between frames, as the
+// engine reports them active or not (meshes filed along z in a MeshIndex),
+// so a frame costs what is near the camera, not the whole scene.
 // Headless runs keep building off: nothing is drawn, and the components go on
 // simulating as usual.
 #include <vector>
 
+#include "engine/engine.h"
+#include "engine/render/mesh_index.h"
 #include "engine/system.h"
 #include "platform/draw_list.h"
 
@@ -17,9 +22,11 @@ namespace engine {
 class Engine;
 class GameObject;
 
-class RenderSystem final : public System {
+class RenderSystem final : public System, public RenderRoster {
 public:
-    explicit RenderSystem(Engine& engine) : engine_(engine) {}
+    /// Takes the engine's render parts that are active already and hears of the rest.
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
 
     /// The engine's render system, added the first time it is asked for.
     static RenderSystem& of(Engine& engine);
@@ -42,6 +49,8 @@ public:
     void suspendedFrame(float realDt) override;
     /// Where a world object with a mesh or sprite renderer shows, through the main camera.
     std::optional<glm::vec2> screenPointOf(GameObject& object) override;
+    // ---- RenderRoster ----
+    void renderPartActive(Component& part, bool active) override;
 
 private:
     void buildWorld();
@@ -49,6 +58,9 @@ private:
     Engine& engine_;
     bool building_ = false;
     std::vector<platform::OverlayPainter*> painters_;
+    MeshIndex meshes_;
+    std::vector<Component*> parts_; ///< active cameras, lights, sprites, trails, particles and labels, as they came
+    bool partsHaveHoles_ = false;
     platform::DrawList list_;
     std::vector<GameObject*> elements_;
     struct SortedSprite {

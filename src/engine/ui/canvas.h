@@ -20,6 +20,7 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    RenderRole renderRole() const override { return RenderRole::Canvas; }
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;

@@ -99,19 +99,18 @@ bool hasRect(const GameObject& o) {
 
 void UiSystem::collectElements(std::vector<GameObject*>& out) const {
     out.clear();
-    struct Item {
-        int order;
-        std::size_t sequence;
-        GameObject* object;
-    };
-    std::vector<Item> items;
-    engine_.visitActive([&](GameObject& o) {
-        if (!hasRect(o) || !ui::onScreen(o)) return;
-        const Canvas* c = ui::canvasOf(o);
-        items.push_back({c ? c->sortingOrder : 0, items.size(), &o});
-    });
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-    for (const Item& i : items) out.push_back(i.object);
+    if (foundAt_ != engine_.interfaceVersion()) {
+        found_.clear();
+        engine_.visitActive([&](GameObject& o) {
+            if (!hasRect(o) || !ui::onScreen(o)) return;
+            found_.push_back({&o, ui::canvasOf(o)});
+        });
+        foundAt_ = engine_.interfaceVersion();
+    }
+    sortScratch_.clear();
+    for (std::size_t i = 0; i < found_.size(); ++i) sortScratch_.emplace_back(found_[i].canvas ? found_[i].canvas->sortingOrder : 0, i);
+    std::sort(sortScratch_.begin(), sortScratch_.end()); // by canvas order, then hierarchy order
+    for (const auto& [order, i] : sortScratch_) out.push_back(found_[i].object);
 }
 
 GameObject* UiSystem::hitTest(glm::vec2 p) {

@@ -16,7 +16,9 @@
 // across for the pointer (the nearest such button wins).
 // It also tells scripts where an element sits on screen, so the script's
 // click lands there and goes through the same hit testing.
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 #include "engine/ref.h"
@@ -25,6 +27,7 @@
 
 namespace engine {
 
+class Canvas;
 class Engine;
 class Button;
 class PointerEventTrigger;
@@ -41,7 +44,9 @@ public:
 
     /// The element that a press at this point (input pixels, origin bottom left) would reach, or null.
     GameObject* hitTest(glm::vec2 point);
-    /// Every active on-screen element in draw order, bottom first.
+    /// Every active on-screen element in draw order, bottom first. The elements are looked for in the hierarchy
+    /// only when its shape has changed since the last time (see Engine::interfaceVersion); the order by canvas is
+    /// taken afresh each time.
     void collectElements(std::vector<GameObject*>& out) const;
     /// The element being held down, if any.
     GameObject* pressedElement() const { return pressed_.get(); }
@@ -61,6 +66,13 @@ private:
     Ref<GameObject> pressed_;
     bool pressedOver_ = false;
     std::vector<GameObject*> elements_;
+    struct Found {
+        GameObject* object;
+        const Canvas* canvas; ///< the nearest canvas, whose sorting order places it
+    };
+    mutable std::vector<Found> found_; ///< the elements in hierarchy order, as last looked for
+    mutable std::uint64_t foundAt_ = ~std::uint64_t{0};
+    mutable std::vector<std::pair<int, std::size_t>> sortScratch_;
 };
 
 } // namespace engine

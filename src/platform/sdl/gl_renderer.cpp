@@ -20,7 +20,7 @@
 #include "platform/sdl/png_writer.h"
 #include "platform/sdl/primitive_meshes.h"
 #include "platform/sdl/program_cache.h"
-#include "platform/sdl/view_volume.h"
+#include "platform/view_volume.h"
 
 namespace platform::sdl {
 
@@ -48,15 +48,15 @@ layout(std140) uniform Draw {
     vec4 uLightColor;
     vec4 uAmbient;
     vec4 uCamPos;
-    vec4 uShapeSize; // xy: the quad's size in its own units; z: the fill amount
-    ivec4 uKind;     // x: mode, y: textured, z: shape, w: fill
+    vec4 uShapeSize; // z: the fill amount
+    ivec4 uKind;     // x: mode, w: fill
     ivec4 uFillHow;  // x: fill origin, y: clockwise, z: additive
 };
 )";
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
+layout(location = 1) in vec4 aNormal; // a quad's look instead: what it samples, its shape and its size
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec4 aColor;
@@ -70,11 +70,13 @@ out vec3 vWorld;
 out vec2 vUv;
 out vec4 vLocal;
 out vec4 vColor;
+flat out vec4 vLook;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uKind.x != 0 ? transpose(inverse(mat3(model))) * aNormal : aNormal;
+    vNormal = uKind.x != 0 ? transpose(inverse(mat3(model))) * aNormal.xyz : aNormal.xyz;
+    vLook = aNormal;
     vUv = aUv;
     vLocal = aLocal;
     vColor = aColor * aTint;
@@ -87,16 +89,21 @@ void main() {
 // its matrix and colour as attributes; quads read an identity matrix.
 // Mode 0 draws a quad: vLocal.xy runs 0..1 across it from its top-left
 // corner, vLocal.zw is its size on screen in pixels; shapes and fills are cut
-// from it, so they need no geometry of their own. Mode 1 draws a shaded mesh
-// in uColor, 2 an unlit one.
+// from it, so they need no geometry of their own. Each quad brings its look
+// (vLook): x what it samples (0 nothing, 1 the picture, 2 the glyph atlas),
+// y its shape, zw its size in its own units; so pictures, shapes and text go
+// in one batch, which breaks only where the picture or the fill changes.
+// Mode 1 draws a shaded mesh in uColor, 2 an unlit one.
 const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vLocal;
 in vec4 vColor;
+flat in vec4 vLook;
 out vec4 outColor;
 uniform sampler2D uTex;
+uniform sampler2D uGlyphs;
 const float PI = 3.14159265;
 // How much of a pixel lies inside the edge sd = 0, given the rate at which sd
 // grows across the quad (per unit of vLocal): what fwidth(sd) would measure.
@@ -152,15 +159,17 @@ void main() {
         }
     }
     vec4 c = vColor;
-    if (uKind.y == 1) c *= texture(uTex, vUv);
+    int source = int(vLook.x);
+    if (source == 1) c *= texture(uTex, vUv);
+    else if (source == 2) c *= texture(uGlyphs, vUv);
     vec2 p = vLocal.xy - 0.5;
-    int shape = uKind.z;
+    int shape = int(vLook.y);
     // Round shapes grow by 2 per unit of vLocal, away from the centre.
     vec2 radial = 2.0 * p / max(length(p), 1e-4);
     if (shape == 1) {
         c.a *= coverage(length(p) * 2.0 - 1.0, radial);
     } else if (shape == 2) {
-        vec2 size = uShapeSize.xy;
+        vec2 size = vLook.zw;
         vec2 q = p * size;
         float r = 0.25 * min(size.x, size.y);
         vec2 e = abs(q) - (0.5 * size - r);
@@ -182,6 +191,7 @@ void main() {
 
 struct QuadVertex {
     glm::vec3 pos;
+    glm::vec4 look; // x: what it samples (0 nothing, 1 the picture, 2 the glyph atlas), y: shape, zw: size
     glm::vec2 uv;
     glm::vec4 local; // xy: 0..1 across the quad; zw: the quad's size on screen in pixels
     glm::vec4 color;
@@ -221,11 +231,22 @@ struct MeshInstance {
 
 glm::vec4 toVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-/// What the quad shader is set to for one batch.
+/// What a quad samples (the shader's look.x).
+constexpr float kSampleNothing = 0.0f, kSamplePicture = 1.0f, kSampleGlyphs = 2.0f;
+
+/// A quad's look: a built-in shape, its picture, or glyphs of the atlas.
+glm::vec4 shapeLook(SpriteShape shape, glm::vec2 size = glm::vec2(1.0f)) {
+    return {kSampleNothing, static_cast<float>(shape), size.x, size.y};
+}
+constexpr glm::vec4 kPictureLook{kSamplePicture, 0.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kGlyphLook{kSampleGlyphs, 0.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kPlainLook{kSampleNothing, 0.0f, 1.0f, 1.0f};
+
+/// What the quad shader is set to for one batch. A texture of 0 means the batch's quads need none yet, so
+/// quads that sample nothing (or only the other texture) join any batch.
 struct QuadState {
-    GLuint texture = 0;
-    int shape = 0;
-    glm::vec2 size{1.0f};
+    GLuint texture = 0; // the picture, on unit 0
+    GLuint glyphs = 0;  // the glyph atlas page, on unit 1
     int fill = 0;
     float fillAmount = 1.0f;
     int fillOrigin = 0;
@@ -234,6 +255,8 @@ struct QuadState {
 };
 
 constexpr std::uint64_t kImageKeepFrames = 600;
+/// Meshes smaller on screen than this radius, in pixels, are not drawn.
+constexpr float kSmallestMeshPixels = 1.0f;
 
 // Uploads RGBA pixels with a full mipmap chain, each level the 2x2 average of the one above. Made here rather
 // than by glGenerateMipmap: a software GL builds mipmaps with shaders of its own, compiled when the first
@@ -299,7 +322,7 @@ struct GlRenderer::Impl {
     GLuint blockBuffer = 0;   // the uniform block's storage
     DrawBlock block;          // what the next draw reads from it
     GLuint defaultsVbo = 0;   // one VertexDefaults
-    std::array<MeshGpu, 6> meshes{};
+    std::array<MeshGpu, 6 * kMeshDetails> meshes{}; // by kind, then level of detail
     GLuint quadVao = 0, quadVbo = 0;
     GLuint instanceVbo = 0; // the frame's mesh instances
     GLsizeiptr instanceCapacity = 0;
@@ -383,24 +406,27 @@ struct GlRenderer::Impl {
         }
     }
 
-    /// The quad state of a sprite (an image, or a built-in shape).
-    QuadState spriteState(const Sprite& sprite, glm::vec2 size) {
+    /// The quad state of a sprite (an image, or a built-in shape), and its look.
+    QuadState spriteState(const Sprite& sprite, glm::vec2 size, glm::vec4& look) {
         QuadState s;
         s.texture = textureOf(sprite.image);
-        s.shape = s.texture ? 0 : static_cast<int>(sprite.shape);
-        s.size = size;
+        look = s.texture ? kPictureLook : shapeLook(sprite.shape, size);
         return s;
     }
 
     // ---- quad batching ----
 
     void setState(const QuadState& s) {
-        if (s.texture != state.texture || s.shape != state.shape || s.size != state.size || s.fill != state.fill ||
+        const auto fits = [](GLuint want, GLuint have) { return want == 0 || have == 0 || want == have; };
+        if (!fits(s.texture, state.texture) || !fits(s.glyphs, state.glyphs) || s.fill != state.fill ||
             s.fillAmount != state.fillAmount || s.fillOrigin != state.fillOrigin || s.clockwise != state.clockwise ||
             s.additive != state.additive) {
             flush();
             state = s;
+            return;
         }
+        if (s.texture) state.texture = s.texture;
+        if (s.glyphs) state.glyphs = s.glyphs;
     }
 
     void setMatrix(const glm::mat4& m) {
@@ -433,10 +459,14 @@ struct GlRenderer::Impl {
         glUseProgram(program);
         block.matrix = matrix;
         block.model = glm::mat4(1.0f);
-        block.kind = {0, state.texture ? 1 : 0, state.shape, state.fill};
-        block.shapeSize = {state.size.x, state.size.y, state.fillAmount, 0.0f};
+        block.kind = {0, 0, 0, state.fill};
+        block.shapeSize = {1.0f, 1.0f, state.fillAmount, 0.0f};
         block.fillHow = {state.fillOrigin, state.clockwise ? 1 : 0, state.additive ? 1 : 0, 0};
         uploadBlock();
+        if (state.glyphs) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, state.glyphs);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, state.texture);
         glBindVertexArray(quadVao);
@@ -462,11 +492,11 @@ struct GlRenderer::Impl {
     }
 
     /// Corners in the order top-left, top-right, bottom-right, bottom-left.
-    void quad(const std::array<glm::vec3, 4>& c, const Rect& uv, glm::vec4 color) {
+    void quad(const std::array<glm::vec3, 4>& c, const Rect& uv, glm::vec4 color, glm::vec4 look) {
         const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
         const glm::vec2 l[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const glm::vec2 extent = state.shape != 0 ? pixelExtent(c) : glm::vec2(1.0f);
-        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], t[i], glm::vec4(l[i], extent), color});
+        const glm::vec2 extent = look.y != 0.0f ? pixelExtent(c) : glm::vec2(1.0f);
+        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], look, t[i], glm::vec4(l[i], extent), color});
     }
 
     // ---- world pass ----
@@ -499,10 +529,10 @@ struct GlRenderer::Impl {
     }
 
     // Uploaded when first drawn: most screens use one or two of the primitives.
-    const MeshGpu& meshOf(MeshKind kind) {
-        MeshGpu& g = meshes[static_cast<std::size_t>(kind)];
+    const MeshGpu& meshOf(MeshKind kind, int detail) {
+        MeshGpu& g = meshes[static_cast<std::size_t>(kind) * kMeshDetails + static_cast<std::size_t>(detail)];
         if (g.vao != 0) return g;
-        const PrimitiveMesh mesh = buildPrimitive(kind);
+        const PrimitiveMesh mesh = buildPrimitive(kind, detail);
         const std::vector<MeshVertex>& v = mesh.vertices;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -548,6 +578,18 @@ struct GlRenderer::Impl {
         block.camPos = glm::vec4(camPos, 1.0f);
     }
 
+    /// The level of detail a mesh is drawn with, from its size on screen (useCamera() set the camera); -1 for a
+    /// mesh under a pixel in radius, which is left out: it would touch a pixel or two at most, flickering as it
+    /// moves, and a long straight track shows thousands of them. Planes (the ground) are always drawn.
+    int detailOf(const MeshDraw& m, const Bounds& b) const {
+        if (m.kind == MeshKind::Plane) return 0;
+        const float depth = (viewProj * glm::vec4(b.centre, 1.0f)).w;
+        if (depth <= b.radius) return 0;
+        const float radiusPixels = b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth;
+        if (radiusPixels < kSmallestMeshPixels) return -1;
+        return m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
+    }
+
     void drawMeshes(const DrawList& list, bool translucent) {
         if (list.meshes.empty()) return;
         flush();
@@ -555,15 +597,21 @@ struct GlRenderer::Impl {
         lightFor(list);
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
         const ViewVolume volume(viewProj);
-        // What the camera sees of this pass. Opaque meshes are grouped by primitive, look and winding (the
-        // depth test sorts them out); translucent ones keep their order, each a call of its own.
+        // What the camera sees of this pass. Opaque meshes are grouped by primitive, level of detail, look and
+        // winding (the depth test sorts them out); translucent ones keep their order, each a call of its own.
+        // A mesh a few pixels across on screen is drawn with fewer segments: a long straight track shows
+        // hundreds of far ones, and they would cost the rasteriser far more than the near ones.
         batch.clear();
         for (std::size_t i = 0; i < list.meshes.size(); ++i) {
             const MeshDraw& m = list.meshes[i];
             if ((m.color.a < 0.999f) != translucent) continue;
-            if (const Bounds b = boundsOf(m); !volume.sees(b.centre, b.radius)) continue;
+            const Bounds b = boundsOf(m);
+            if (!volume.sees(b.centre, b.radius)) continue;
+            const int detail = detailOf(m, b);
+            if (detail < 0) continue;
             const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f;
-            const std::uint64_t look = (static_cast<std::uint64_t>(m.kind) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
+            const std::uint64_t shape = static_cast<std::uint64_t>(m.kind) * kMeshDetails + static_cast<std::uint64_t>(detail);
+            const std::uint64_t look = (shape << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
             batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i});
         }
         if (batch.empty()) return;
@@ -580,7 +628,7 @@ struct GlRenderer::Impl {
             std::size_t end = first + 1;
             while (end < batch.size() && batch[end].key == batch[first].key) ++end;
             const MeshDraw& m = list.meshes[batch[first].mesh];
-            const MeshGpu& g = meshOf(m.kind);
+            const MeshGpu& g = meshOf(m.kind, static_cast<int>((batch[first].key & 0xffu) >> 2) % kMeshDetails);
             // The closed primitives show only their outer faces, so the inner ones are culled before they cost
             // the rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a
             // right-handed space: a left-handed camera (its view and projection turn space over) or a
@@ -613,9 +661,8 @@ struct GlRenderer::Impl {
     // A soft dark blob on the ground under each mesh, fading as it rises.
     void drawShadows(const DrawList& list) {
         setMatrix(viewProj);
-        QuadState s;
-        s.shape = static_cast<int>(SpriteShape::SoftDot);
-        setState(s);
+        setState(QuadState{});
+        const glm::vec4 blob = shapeLook(SpriteShape::SoftDot);
         const float ground = list.light.groundHeight + 0.02f;
         const ViewVolume volume(viewProj);
         for (const MeshDraw& m : list.meshes) {
@@ -627,12 +674,19 @@ struct GlRenderer::Impl {
             if (fade <= 0.0f) continue;
             const float sx = glm::length(glm::vec3(m.transform[0])) * (0.65f + 0.05f * h);
             const float sz = glm::length(glm::vec3(m.transform[2])) * (0.65f + 0.05f * h);
-            // The blob lies on the ground, so it is seen or not apart from its mesh.
+            // The blob lies on the ground, so it is seen or not apart from its mesh; far off, where the ground is
+            // seen edge on, one under a pixel tall darkens nothing that shows.
             if (!volume.sees(glm::vec3(p.x, ground, p.z), std::sqrt(sx * sx + sz * sz))) continue;
+            const glm::vec4 nearEdge = viewProj * glm::vec4(p.x, ground, p.z - sz, 1.0f);
+            const glm::vec4 farEdge = viewProj * glm::vec4(p.x, ground, p.z + sz, 1.0f);
+            if (nearEdge.w > 1e-4f && farEdge.w > 1e-4f &&
+                std::abs(nearEdge.y / nearEdge.w - farEdge.y / farEdge.w) * 0.5f * static_cast<float>(pixelHeight) < 1.0f) {
+                continue;
+            }
             const glm::vec4 c(0.0f, 0.0f, 0.0f, 0.45f * fade * m.color.a);
             quad({glm::vec3(p.x - sx, ground, p.z + sz), glm::vec3(p.x + sx, ground, p.z + sz),
                   glm::vec3(p.x + sx, ground, p.z - sz), glm::vec3(p.x - sx, ground, p.z - sz)},
-                 Rect{0, 0, 1, 1}, c);
+                 Rect{0, 0, 1, 1}, c, blob);
         }
         flush();
     }
@@ -640,7 +694,8 @@ struct GlRenderer::Impl {
     void drawSprites(const DrawList& list) {
         setMatrix(viewProj);
         for (const SpriteDraw& s : list.sprites) {
-            setState(spriteState(s.sprite, s.size));
+            glm::vec4 look;
+            setState(spriteState(s.sprite, s.size, look));
             const glm::vec3 o(s.transform[3]);
             glm::vec3 right, up;
             if (s.faceCamera) {
@@ -651,7 +706,7 @@ struct GlRenderer::Impl {
                 up = glm::vec3(s.transform[1]);
             }
             const glm::vec3 hx = right * (s.size.x * 0.5f), hy = up * (s.size.y * 0.5f);
-            quad({o - hx + hy, o + hx + hy, o + hx - hy, o - hx - hy}, s.sprite.uv, toVec(s.color));
+            quad({o - hx + hy, o + hx + hy, o + hx - hy, o - hx - hy}, s.sprite.uv, toVec(s.color), look);
         }
         flush();
     }
@@ -676,8 +731,9 @@ struct GlRenderer::Impl {
                 const glm::vec4 c0 = toVec(t.points[i].color), c1 = toVec(t.points[i + 1].color);
                 const float v0 = static_cast<float>(i) / static_cast<float>(n - 1);
                 const float v1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-                const QuadVertex a{left[i], {0, v0}, {0, v0, 1, 1}, c0}, b{right[i], {1, v0}, {1, v0, 1, 1}, c0};
-                const QuadVertex c{right[i + 1], {1, v1}, {1, v1, 1, 1}, c1}, d{left[i + 1], {0, v1}, {0, v1, 1, 1}, c1};
+                const glm::vec4 look = kPlainLook;
+                const QuadVertex a{left[i], look, {0, v0}, {0, v0, 1, 1}, c0}, b{right[i], look, {1, v0}, {1, v0, 1, 1}, c0};
+                const QuadVertex c{right[i + 1], look, {1, v1}, {1, v1, 1, 1}, c1}, d{left[i + 1], look, {0, v1}, {0, v1, 1, 1}, c1};
                 verts.insert(verts.end(), {a, b, c, a, c, d});
             }
         }
@@ -687,7 +743,8 @@ struct GlRenderer::Impl {
     void drawParticles(const DrawList& list) {
         setMatrix(viewProj);
         for (const ParticleBatch& b : list.particles) {
-            QuadState s = spriteState(b.sprite, {1.0f, 1.0f});
+            glm::vec4 look;
+            QuadState s = spriteState(b.sprite, {1.0f, 1.0f}, look);
             s.additive = b.additive;
             setState(s);
             for (const Particle& p : b.particles) {
@@ -695,7 +752,7 @@ struct GlRenderer::Impl {
                 const float c = std::cos(p.rotation) * h, sn = std::sin(p.rotation) * h;
                 const glm::vec3 ax = camRight * c + camUp * sn, ay = -camRight * sn + camUp * c;
                 quad({p.position - ax + ay, p.position + ax + ay, p.position + ax - ay, p.position - ax - ay}, b.sprite.uv,
-                     toVec(p.color));
+                     toVec(p.color), look);
             }
         }
         flush();
@@ -712,13 +769,13 @@ struct GlRenderer::Impl {
             const float pixelsPerUnit = projection[1][1] / clip.w * static_cast<float>(pixelHeight) * 0.5f;
             int pixelSize = static_cast<int>(std::lround(t.lineHeight * pixelsPerUnit / 1.17f / 4.0f)) * 4;
             pixelSize = std::clamp(pixelSize, 8, 256);
-            const TextTexture* tex = text->get(t.text, pixelSize, t.bold, 0, t.align);
-            if (!tex) continue;
+            const TextRun* run = text->get(t.text, pixelSize, t.bold, 0, t.align);
+            if (!run) continue;
             QuadState s;
-            s.texture = tex->texture;
+            s.glyphs = run->page;
             setState(s);
-            const float k = t.lineHeight / static_cast<float>(std::max(1, tex->lineSkip));
-            const float w = static_cast<float>(tex->width) * k, h = static_cast<float>(tex->height) * k;
+            const float k = t.lineHeight / static_cast<float>(std::max(1, run->lineSkip));
+            const float w = static_cast<float>(run->width) * k, h = static_cast<float>(run->height) * k;
             glm::vec3 right, up;
             if (t.faceCamera) {
                 right = camRight * glm::length(glm::vec3(t.transform[0]));
@@ -729,7 +786,12 @@ struct GlRenderer::Impl {
             }
             const float x0 = t.align == TextAlign::Start ? 0.0f : t.align == TextAlign::Center ? -w * 0.5f : -w;
             const glm::vec3 tl = o + right * x0 + up * (h * 0.5f);
-            quad({tl, tl + right * w, tl + right * w - up * h, tl - up * h}, Rect{0, 0, 1, 1}, toVec(t.color));
+            const glm::vec4 color = toVec(t.color);
+            for (const GlyphQuad& g : run->glyphs) {
+                const glm::vec3 a = tl + right * (g.rect.x * k) - up * (g.rect.y * k);
+                const glm::vec3 gx = right * (g.rect.width * k), gy = up * (g.rect.height * k);
+                quad({a, a + gx, a + gx - gy, a - gy}, g.uv, color, kGlyphLook);
+            }
         }
         flush();
     }
@@ -776,14 +838,15 @@ struct GlRenderer::Impl {
             const float ix = r.width * 0.03f, iy = r.height * 0.03f;
             r = {r.x + ix, r.y + iy, r.width - 2 * ix, r.height - 2 * iy};
         }
-        QuadState s = spriteState(img.sprite, {r.width, r.height});
+        glm::vec4 look;
+        QuadState s = spriteState(img.sprite, {r.width, r.height}, look);
         s.fill = static_cast<int>(img.fill);
         s.fillAmount = std::clamp(img.fillAmount, 0.0f, 1.0f);
         s.fillOrigin = img.fillOrigin;
         s.clockwise = img.fillClockwise;
         setClip(img.clipped, img.clip);
         setState(s);
-        quad(corners(r, img.rotation), img.sprite.uv, toVec(applyLook(img.color, img.look)));
+        quad(corners(r, img.rotation), img.sprite.uv, toVec(applyLook(img.color, img.look)), look);
     }
 
     void drawText(const ScreenText& t) {
@@ -791,11 +854,11 @@ struct GlRenderer::Impl {
         const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * density)));
         const int wrap = t.wrap ? std::max(1, static_cast<int>(t.rect.width * density)) : 0;
         // Text wider than its box (or, wrapped, taller) is drawn smaller, then cut with an ellipsis.
-        const TextTexture* tex =
+        const TextRun* run =
             text->getFitted(t.text, pixelSize, t.bold, wrap, t.align, static_cast<int>(t.rect.width * density),
                             static_cast<int>(t.rect.height * density));
-        if (!tex) return;
-        const float w = static_cast<float>(tex->width) / density, h = static_cast<float>(tex->height) / density;
+        if (!run) return;
+        const float w = static_cast<float>(run->width) / density, h = static_cast<float>(run->height) / density;
         float x = t.align == TextAlign::Start    ? t.rect.x
                   : t.align == TextAlign::Center ? t.rect.x + (t.rect.width - w) * 0.5f
                                                  : t.rect.x + t.rect.width - w;
@@ -807,10 +870,14 @@ struct GlRenderer::Impl {
             y = std::round(y * density) / density;
         }
         QuadState s;
-        s.texture = tex->texture;
+        s.glyphs = run->page;
         setClip(t.clipped, t.clip);
         setState(s);
-        quad(corners(Rect{x, y, w, h}, t.rotation), Rect{0, 0, 1, 1}, toVec(t.color));
+        const glm::vec4 color = toVec(t.color);
+        for (const GlyphQuad& g : run->glyphs) {
+            const Rect r{x + g.rect.x / density, y + g.rect.y / density, g.rect.width / density, g.rect.height / density};
+            quad(corners(r, t.rotation), g.uv, color, kGlyphLook);
+        }
     }
 
     void drawScreenItems(const std::vector<ScreenItem>& items) {
@@ -843,6 +910,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
 
     glUseProgram(m.program);
     glUniform1i(glGetUniformLocation(m.program, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(m.program, "uGlyphs"), 1);
     glUniformBlockBinding(m.program, glGetUniformBlockIndex(m.program, "Draw"), 0);
     glGenBuffers(1, &m.blockBuffer);
     glBindBuffer(GL_UNIFORM_BUFFER, m.blockBuffer);
@@ -862,13 +930,15 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, look)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, local)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-    m.useDefaults({1, 5, 6, 7, 8, 9}); // the mesh normal, an identity matrix and no tint
+    m.useDefaults({5, 6, 7, 8, 9}); // an identity matrix and no tint
     glBindVertexArray(0);
     glGenBuffers(1, &m.instanceVbo);
 
@@ -936,7 +1006,7 @@ void GlRenderer::draw(const DrawList& list, int pixelWidth, int pixelHeight) {
             m.setState(QuadState{});
             m.quad({glm::vec3(0, 0, 0), glm::vec3(m.screenWidth, 0, 0), glm::vec3(m.screenWidth, m.screenHeight, 0),
                     glm::vec3(0, m.screenHeight, 0)},
-                   Rect{0, 0, 1, 1}, toVec(o.backdrop));
+                   Rect{0, 0, 1, 1}, toVec(o.backdrop), kPlainLook);
         }
         m.drawScreenItems(o.items);
     }
@@ -963,12 +1033,17 @@ void GlRenderer::bakeFloor(const DrawList& list) {
     if (list.hasCamera) {
         m.useCamera(list.camera);
         const ViewVolume volume(m.viewProj);
-        std::array<PrimitiveMesh, 6> shapes;
-        for (std::size_t k = 0; k < shapes.size(); ++k) shapes[k] = buildPrimitive(static_cast<MeshKind>(k));
+        // Each mesh at the level of detail the frame draws it with.
+        std::array<PrimitiveMesh, 6 * kMeshDetails> shapes;
+        for (std::size_t k = 0; k < shapes.size(); ++k) {
+            shapes[k] = buildPrimitive(static_cast<MeshKind>(k / kMeshDetails), static_cast<int>(k % kMeshDetails));
+        }
         for (const MeshDraw& d : list.meshes) {
             const Bounds b = boundsOf(d);
             if (!volume.sees(b.centre, b.radius)) continue;
-            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind)];
+            const int detail = m.detailOf(d, b);
+            if (detail < 0) continue;
+            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind) * kMeshDetails + static_cast<std::size_t>(detail)];
             const auto first = static_cast<std::uint32_t>(vertices.size());
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.transform)));
             for (const MeshVertex& v : shape.vertices) {

@@ -39,8 +39,9 @@ public:
     };
     const FrameStats& lastFrame() const;
 
-    /// A benchmark's yardstick: the list's meshes that the camera sees, merged in world space into one static
-    /// mesh of per-vertex colours. drawFloor() clears and draws it with one call of the same program.
+    /// A benchmark's yardstick: the list's meshes that the camera sees, at the level of detail the last frame drew
+    /// them with, merged in world space into one static mesh of per-vertex colours. drawFloor() clears and draws
+    /// it with one call of the same program.
     void bakeFloor(const DrawList& list);
     void drawFloor(int pixelWidth, int pixelHeight);
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/primitive_meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -11,8 +12,12 @@ namespace platform::sdl {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kSlices = 24;
-constexpr int kStacks = 16;
+
+/// Segments around (slices) and from pole to pole (stacks, even) of each level of detail.
+struct Detail {
+    int slices, stacks;
+};
+constexpr Detail kDetails[kMeshDetails] = {{24, 16}, {12, 8}, {8, 6}, {6, 4}, {4, 2}};
 
 void quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
     out.insert(out.end(), {{a, n}, {b, n}, {c, n}, {a, n}, {c, n}, {d, n}});
@@ -38,21 +43,22 @@ glm::vec3 onSphere(float theta, float phi) { // theta around Y, phi from the top
 
 // A sphere of radius r whose upper half sits at +lift and lower half at -lift
 // (lift 0: a sphere; lift > 0: the ends of a capsule).
-void roundBody(std::vector<MeshVertex>& out, float r, float lift) {
-    for (int i = 0; i < kStacks; ++i) {
-        const float p0 = kPi * static_cast<float>(i) / kStacks, p1 = kPi * static_cast<float>(i + 1) / kStacks;
-        const float y0 = (i < kStacks / 2) ? lift : -lift;
-        const float y1 = (i + 1 <= kStacks / 2) ? lift : -lift;
-        for (int j = 0; j < kSlices; ++j) {
-            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices, t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+void roundBody(std::vector<MeshVertex>& out, float r, float lift, Detail d) {
+    const int stacks = d.stacks, slices = d.slices;
+    for (int i = 0; i < stacks; ++i) {
+        const float p0 = kPi * static_cast<float>(i) / stacks, p1 = kPi * static_cast<float>(i + 1) / stacks;
+        const float y0 = (i < stacks / 2) ? lift : -lift;
+        const float y1 = (i + 1 <= stacks / 2) ? lift : -lift;
+        for (int j = 0; j < slices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / slices, t1 = 2 * kPi * static_cast<float>(j + 1) / slices;
             const glm::vec3 n00 = onSphere(t0, p0), n01 = onSphere(t1, p0), n10 = onSphere(t0, p1), n11 = onSphere(t1, p1);
             auto at = [&](glm::vec3 n, float y) { return MeshVertex{n * r + glm::vec3(0, y, 0), n}; };
             out.insert(out.end(), {at(n00, y0), at(n10, y1), at(n11, y1), at(n00, y0), at(n11, y1), at(n01, y0)});
         }
     }
     if (lift > 0.0f) { // the straight middle of a capsule
-        for (int j = 0; j < kSlices; ++j) {
-            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices, t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+        for (int j = 0; j < slices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / slices, t1 = 2 * kPi * static_cast<float>(j + 1) / slices;
             const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
             out.insert(out.end(), {{n0 * r + glm::vec3(0, lift, 0), n0}, {n0 * r - glm::vec3(0, lift, 0), n0},
                                    {n1 * r - glm::vec3(0, lift, 0), n1}, {n0 * r + glm::vec3(0, lift, 0), n0},
@@ -62,10 +68,11 @@ void roundBody(std::vector<MeshVertex>& out, float r, float lift) {
 }
 
 // A cylinder (top radius rTop) or a cone (rTop 0) from y0 to y1, with caps.
-void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1) {
+void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1, Detail d) {
+    const int slices = d.slices;
     const float slope = (rBottom - rTop) / (y1 - y0);
-    for (int j = 0; j < kSlices; ++j) {
-        const float t0 = 2 * kPi * static_cast<float>(j) / kSlices, t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+    for (int j = 0; j < slices; ++j) {
+        const float t0 = 2 * kPi * static_cast<float>(j) / slices, t1 = 2 * kPi * static_cast<float>(j + 1) / slices;
         const glm::vec3 d0(std::cos(t0), 0, std::sin(t0)), d1(std::cos(t1), 0, std::sin(t1));
         const glm::vec3 n0 = glm::normalize(d0 + glm::vec3(0, slope, 0)), n1 = glm::normalize(d1 + glm::vec3(0, slope, 0));
         const glm::vec3 b0 = d0 * rBottom + glm::vec3(0, y0, 0), b1 = d1 * rBottom + glm::vec3(0, y0, 0);
@@ -109,20 +116,30 @@ PrimitiveMesh weld(const std::vector<MeshVertex>& tris) {
 
 } // namespace
 
-PrimitiveMesh buildPrimitive(MeshKind kind) {
+PrimitiveMesh buildPrimitive(MeshKind kind, int detail) {
+    const Detail d = kDetails[std::clamp(detail, 0, kMeshDetails - 1)];
     std::vector<MeshVertex> out;
     switch (kind) {
     case MeshKind::Box: box(out); break;
-    case MeshKind::Sphere: roundBody(out, 0.5f, 0.0f); break;
-    case MeshKind::Cylinder: lathe(out, 0.5f, 0.5f, -1.0f, 1.0f); break;
-    case MeshKind::Capsule: roundBody(out, 0.5f, 0.5f); break;
+    case MeshKind::Sphere: roundBody(out, 0.5f, 0.0f, d); break;
+    case MeshKind::Cylinder: lathe(out, 0.5f, 0.5f, -1.0f, 1.0f, d); break;
+    case MeshKind::Capsule: roundBody(out, 0.5f, 0.5f, d); break;
     case MeshKind::Plane:
         quad(out, {-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
         break;
-    case MeshKind::Cone: lathe(out, 0.5f, 0.0f, -0.5f, 0.5f); break;
+    case MeshKind::Cone: lathe(out, 0.5f, 0.0f, -0.5f, 0.5f, d); break;
     }
     faceOutward(out);
     return weld(out);
+}
+
+int meshDetailFor(float radiusPixels) {
+    // A polygon of n sides strays r (1 - cos(pi / n)) from its circle: under half a pixel for 12 sides up to a radius
+    // of 14 pixels, for 8 up to 6, for 6 up to 3.7 and for 4 up to 1.7.
+    if (radiusPixels >= 14.0f) return 0;
+    if (radiusPixels >= 6.0f) return 1;
+    if (radiusPixels >= 3.7f) return 2;
+    return radiusPixels >= 1.7f ? 3 : 4;
 }
 
 } // namespace platform::sdl

@@ -21,6 +21,14 @@ struct PrimitiveMesh {
     std::vector<std::uint16_t> indices;
 };
 
-PrimitiveMesh buildPrimitive(MeshKind kind);
+/// Levels of detail of the round primitives: 0 is the full one, each further level has fewer segments for a mesh
+/// drawn small (the box and the plane are the same at every level).
+inline constexpr int kMeshDetails = 5;
+
+PrimitiveMesh buildPrimitive(MeshKind kind, int detail = 0);
+
+/// The level of detail for a mesh whose bounding sphere is radiusPixels across on screen (its radius, in
+/// pixels): each level keeps the outline within half a pixel of the full mesh's.
+int meshDetailFor(float radiusPixels);
 
 } // namespace platform::sdl

@@ -1,7 +1,5 @@
 #include "platform/sdl/text_cache.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 namespace platform::sdl {
@@ -12,11 +10,51 @@ constexpr std::uint64_t kKeepFrames = 180; // about three seconds at 60 frames a
 
 TextCache::TextCache(std::string regularPath, std::string boldPath) : raster_(std::move(regularPath), std::move(boldPath)) {}
 
-TextCache::~TextCache() {
-    for (auto& [key, run] : runs_) glDeleteTextures(1, &run.texture);
+TextCache::~TextCache() = default;
+
+bool TextCache::layOut(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align, TextRun& run) {
+    // Twice at most: a run that finds the page full starts a fresh one and is laid out on it again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!raster_.render(text, pixelSize, bold, wrapPixels, align, image_, &places_)) return false; // e.g. only line breaks
+        run.width = image_.width;
+        run.height = image_.height;
+        run.lineSkip = image_.lineSkip;
+        run.generation = atlas_.generation();
+        run.glyphs.clear();
+        bool full = false;
+        constexpr float kTexel = 1.0f / static_cast<float>(GlyphAtlas::kPageSide);
+        for (const GlyphPlace& g : places_) {
+            const AtlasCell* c = atlas_.cell(GlyphAtlas::key(g.glyph, pixelSize, bold), g.width, g.height, g.coverage);
+            if (!c) {
+                full = true;
+                break;
+            }
+            // The cell with its empty ring, cut to the block as a block of its own would cut it.
+            const int x = g.x - GlyphAtlas::kRing, y = g.y - GlyphAtlas::kRing;
+            const int x0 = std::max(0, x), y0 = std::max(0, y);
+            const int x1 = std::min(run.width, x + c->width), y1 = std::min(run.height, y + c->height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            GlyphQuad q;
+            q.rect = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+            q.uv = {static_cast<float>(c->x + x0 - x) * kTexel, static_cast<float>(c->y + y0 - y) * kTexel,
+                    static_cast<float>(x1 - x0) * kTexel, static_cast<float>(y1 - y0) * kTexel};
+            run.glyphs.push_back(q);
+        }
+        if (!full) {
+            run.page = atlas_.texture();
+            return true;
+        }
+        if (attempt == 0) {
+            atlas_.startPage();
+            runs_.clear(); // laid out on the old page; each is laid out again when next drawn
+        }
+    }
+    // Too many glyphs for even an empty page: what fitted is drawn.
+    run.page = atlas_.texture();
+    return true;
 }
 
-const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align) {
+const TextRun* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapPixels, TextAlign align) {
     if (text.empty() || !raster_.ok()) return nullptr;
     pixelSize = std::clamp(pixelSize, kMinTextPixelSize, kMaxTextPixelSize);
     wrapPixels = std::max(0, wrapPixels);
@@ -26,37 +64,20 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
     key.append(std::to_string(wrapPixels)).push_back(static_cast<char>('0' + static_cast<int>(align)));
     key.push_back('|');
     key.append(text);
-    if (auto it = runs_.find(key); it != runs_.end()) {
+    if (auto it = runs_.find(key); it != runs_.end() && it->second.generation == atlas_.generation()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
 
-    if (!raster_.render(text, pixelSize, bold, wrapPixels, align, image_)) return nullptr; // e.g. only line breaks
-    TextTexture run;
-    run.width = image_.width;
-    run.height = image_.height;
-    run.lineSkip = image_.lineSkip;
+    TextRun run;
+    if (!layOut(text, pixelSize, bold, wrapPixels, align, run)) return nullptr;
     run.lastUsed = frame_;
-    glGenTextures(1, &run.texture);
-    glBindTexture(GL_TEXTURE_2D, run.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // One channel of coverage, a quarter of RGBA's memory, read by the shader as white with it in alpha.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image_.width, image_.height, 0, GL_RED, GL_UNSIGNED_BYTE, image_.coverage.data());
-    if (image_.coverage.capacity() > (std::size_t{1} << 20)) image_ = TextImage{}; // let a rare huge block go
-    auto [it, inserted] = runs_.emplace(std::move(key), run);
+    auto [it, inserted] = runs_.insert_or_assign(std::move(key), std::move(run));
     return &it->second;
 }
 
-const TextTexture* TextCache::getFitted(const std::string& text, int pixelSize, bool bold, int wrapPixels,
-                                        TextAlign align, int boxWidth, int boxHeight) {
+const TextRun* TextCache::getFitted(const std::string& text, int pixelSize, bool bold, int wrapPixels,
+                                    TextAlign align, int boxWidth, int boxHeight) {
     if (text.empty() || !raster_.ok()) return nullptr;
     std::string key;
     key.reserve(text.size() + 40);
@@ -77,10 +98,10 @@ const TextTexture* TextCache::getFitted(const std::string& text, int pixelSize, 
 
 void TextCache::endFrame() {
     ++frame_;
+    atlas_.endFrame();
     if (frame_ % 60 != 0) return;
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            glDeleteTextures(1, &it->second.texture);
             it = runs_.erase(it);
         } else {
             ++it;

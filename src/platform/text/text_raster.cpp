@@ -167,7 +167,9 @@ int TextRaster::lineSkip(int pixelSize, bool bold) {
     return cache ? cache->lineSkip : std::clamp(pixelSize, kMinTextPixelSize, kMaxTextPixelSize);
 }
 
-bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wrapPixels, TextAlign align, TextImage& out) {
+bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wrapPixels, TextAlign align, TextImage& out,
+                        std::vector<GlyphPlace>* places) {
+    if (places) places->clear();
     out.width = out.height = 0;
     out.lines.clear();
     out.coverage.clear();
@@ -278,7 +280,7 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wra
     const int descentRoom = cache->lineSkip - cache->ascent;
     out.width = std::min(width, kMaxTextBlockSide);
     out.height = std::min(lineCount * cache->lineSkip + std::max(0, below - descentRoom), kMaxTextBlockSide);
-    out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    if (!places) out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
 
     lineStarts.push_back(placed.size());
     for (int l = 0; l < lineCount; ++l) {
@@ -288,6 +290,10 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, int wra
         for (std::size_t p = lineStarts[static_cast<std::size_t>(l)]; p < lineStarts[static_cast<std::size_t>(l) + 1]; ++p) {
             const Glyph& g = *placed[p].glyph;
             const int gx = line.x + placed[p].x + g.left, gy = baseline - g.top;
+            if (places) {
+                if (g.width > 0 && g.height > 0) places->push_back({g.index, gx, gy, g.width, g.height, g.coverage.data()});
+                continue;
+            }
             const int x0 = std::max(0, gx), x1 = std::min(out.width, gx + g.width);
             const int y0 = std::max(0, gy), y1 = std::min(out.height, gy + g.height);
             for (int y = y0; y < y1; ++y) {

@@ -42,6 +42,13 @@ struct TextImage {
     std::vector<std::uint8_t> coverage; ///< width * height bytes, rows top to bottom, no padding
 };
 
+/// Where one glyph of a laid-out run sits in its block, for drawing runs from a glyph atlas.
+struct GlyphPlace {
+    unsigned glyph = 0;                      ///< glyph index in its face: one bitmap per face, size and index
+    int x = 0, y = 0, width = 0, height = 0; ///< the glyph's bitmap in the block (may reach past its edges)
+    const std::uint8_t* coverage = nullptr;  ///< width * height, valid until the raster's next call
+};
+
 /// Decodes UTF-8, one code point at a time; bytes that do not form a valid, shortest
 /// sequence come out as U+FFFD, each maximal bad part once, and it never reads past the end.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
@@ -56,8 +63,10 @@ public:
     /// False when FreeType could not start or the regular font cannot be opened.
     bool ok() const { return ok_; }
     /// Lays out and rasterises a run into out. False (out cleared) for text with nothing to show or a missing font.
-    /// wrapPixels 0: break at '\n' only.
-    bool render(std::string_view text, int pixelSize, bool bold, int wrapPixels, TextAlign align, TextImage& out);
+    /// wrapPixels 0: break at '\n' only. Given places, it lays out only: each inked glyph goes there and the
+    /// block's coverage is left empty.
+    bool render(std::string_view text, int pixelSize, bool bold, int wrapPixels, TextAlign align, TextImage& out,
+                std::vector<GlyphPlace>* places = nullptr);
     /// Line height in pixels of the font at a size.
     int lineSkip(int pixelSize, bool bold);
     /// Glyph caches held, one per face and size (the least recently used sizes are dropped past a few).

@@ -1,6 +1,8 @@
 // What the render system puts in the frame's draw list for a scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/camera.h"
@@ -90,6 +92,60 @@ TEST_F(Frame, WorldEntriesComeFromActiveComponentsOnly) {
     const glm::vec3 expect = engine::Camera::main()->worldToScreenPoint({1, 2, 3});
     EXPECT_NEAR(p->x, expect.x, 1e-3f);
     EXPECT_FALSE(render->screenPointOf(*t->findActive("Sun")));
+}
+
+// The meshes of the list are kept between frames and filed along z: a frame holds those its camera can see,
+// follows the ones that move (themselves or with a parent), drops the ones switched off, and keeps translucent
+// ones in the order they came whatever their place along the track.
+TEST_F(Frame, MeshesAreTheOnesTheCameraSeesAndFollowTheirObjects) {
+    engine::GameObject* patch = nullptr;
+    engine::GameObject* mover = nullptr;
+    engine::MeshRenderer* switched = nullptr;
+    t.load("track", [&](engine::Engine& e) {
+        auto& cam = e.create("Cam");
+        cam.transform().setPosition({0, 1, -10});
+        cam.add<engine::Camera>().farClipPlane = 100.0f;
+        const auto mesh = [&](const char* name, glm::vec3 at, float alpha = 1.0f, engine::GameObject* parent = nullptr) {
+            auto& o = e.create(name, parent);
+            o.transform().setLocalPosition(at);
+            return &o.add<engine::MeshRenderer>(engine::MeshKind::Box, platform::Color{1, 1, 1, alpha});
+        };
+        mesh("Near", {0, 0, 0});
+        mesh("Beyond", {0, 0, 300});
+        mesh("Behind", {0, 0, -40});
+        mover = &mesh("Mover", {0, 0, 400})->gameObject();
+        patch = &e.create("Patch");
+        patch->transform().setPosition({0, 0, 600});
+        mesh("OnPatch", {0, 0, 1}, 1.0f, patch);
+        switched = mesh("Switched", {1, 0, 5});
+        mesh("GlassFar", {0, 0, 60}, 0.5f); // filed first, so drawn first although farther along
+        mesh("GlassNear", {0, 0, 2}, 0.5f);
+    });
+    const auto zs = [&] {
+        std::vector<float> out;
+        for (const auto& m : list().meshes) out.push_back(m.transform[3].z);
+        return out;
+    };
+    const auto has = [&](float z) { const auto v = zs(); return std::find(v.begin(), v.end(), z) != v.end(); };
+    t.frames(1);
+    EXPECT_TRUE(has(0.0f) && has(5.0f));
+    EXPECT_FALSE(has(300.0f) || has(-40.0f) || has(400.0f) || has(601.0f)) << "out of view";
+    ASSERT_EQ(list().meshes.size(), 4u);
+    EXPECT_EQ(list().meshes[2].transform[3].z, 60.0f);
+    EXPECT_EQ(list().meshes[3].transform[3].z, 2.0f);
+
+    mover->transform().setPosition({0, 0, 20});
+    patch->transform().setPosition({0, 0, 30});
+    switched->setEnabled(false);
+    t.frames(1);
+    EXPECT_TRUE(has(20.0f) && has(31.0f)) << "moved into view, itself or with its parent";
+    EXPECT_FALSE(has(5.0f)) << "switched off";
+    EXPECT_EQ(list().meshes.size(), 5u);
+    mover->setActive(false);
+    patch->transform().setPosition({0, 0, 900});
+    t.frames(1);
+    EXPECT_FALSE(has(20.0f) || has(901.0f));
+    EXPECT_EQ(list().meshes.size(), 3u);
 }
 
 TEST_F(Frame, InterfaceIsInTopLeftPixelsWithFillsLooksTextAndRotation) {

@@ -20,6 +20,7 @@
 
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/text_cache.h"
 #include "support/test_engine.h"
 #include "xvfb_server.h"
 
@@ -102,6 +103,7 @@ struct Drawn {
     std::vector<std::uint8_t> pixels; ///< RGBA rows top to bottom
     int loaded = 0;                   ///< programs that came from the store
     int compiled = 0;
+    int drawCalls = 0;
     std::string error; ///< why the window or the renderer did not start
 };
 
@@ -135,7 +137,8 @@ protected:
         if (pid == 0) {
             close(fds[0]);
             const Drawn d = drawHere(store, frame);
-            const int head[4] = {d.loaded, d.compiled, static_cast<int>(d.pixels.size()), static_cast<int>(d.error.size())};
+            const int head[5] = {d.loaded, d.compiled, static_cast<int>(d.pixels.size()), static_cast<int>(d.error.size()),
+                                 d.drawCalls};
             std::string out(reinterpret_cast<const char*>(head), sizeof head);
             out.append(d.pixels.begin(), d.pixels.end());
             out += d.error;
@@ -154,7 +157,7 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         Drawn d;
-        int head[4] = {};
+        int head[5] = {};
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.size() < sizeof head) {
             ADD_FAILURE() << "the drawing process did not finish";
             return d;
@@ -162,6 +165,7 @@ protected:
         std::memcpy(head, in.data(), sizeof head);
         d.loaded = head[0];
         d.compiled = head[1];
+        d.drawCalls = head[4];
         d.pixels.assign(in.begin() + sizeof head, in.begin() + static_cast<std::ptrdiff_t>(sizeof head) + head[2]);
         d.error = in.substr(sizeof head + static_cast<std::size_t>(head[2]));
         EXPECT_EQ(d.error, "");
@@ -183,6 +187,7 @@ protected:
         out.pixels = renderer->readPixels(w, h);
         out.loaded = renderer->programsLoaded();
         out.compiled = renderer->programsCompiled();
+        out.drawCalls = renderer->lastFrame().drawCalls;
         return out;
     }
 
@@ -343,3 +348,78 @@ TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr float kLabelX = 20, kLabelY = 100, kLabelSize = 20;
+
+/// A screen of pictures, shapes and labels in turn, on black; a white label, "Fortune", sits at kLabelX, kLabelY.
+/// Big labels first fill the glyph atlas's page when `fillPage` is set, so the last label goes on a fresh one.
+DrawList labelsFrame(bool fillPage) {
+    DrawList list;
+    list.screenWidth = kSize;
+    list.screenHeight = kSize;
+    list.camera.clearColor = {0, 0, 0, 1};
+    const ImageHandle picture = makeImage(2, 2, std::vector<std::uint8_t>(16, 200));
+    const auto label = [&](std::string text, Rect rect, float size) {
+        ScreenText t;
+        t.text = std::move(text);
+        t.rect = rect;
+        t.fontSize = size;
+        t.align = TextAlign::Start;
+        t.verticalAlign = TextAlign::Start;
+        list.screen.emplace_back(t);
+    };
+    if (fillPage) {
+        for (const char* big : {"ABCDEFG", "HIJKLMN", "OPQRSTU", "VWXYZ@&"}) label(big, {-4000, 0, 4000, 400}, 300);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ScreenImage img;
+        img.rect = {4.0f + 40.0f * static_cast<float>(i), 4, 30, 30};
+        img.sprite.image = picture;
+        list.screen.emplace_back(img);
+        label(std::to_string(i + 1), {4.0f + 40.0f * static_cast<float>(i), 40, 30, 20}, 14);
+        ScreenImage shape;
+        shape.rect = {4.0f + 40.0f * static_cast<float>(i), 130, 20 + 5.0f * static_cast<float>(i), 20};
+        shape.sprite.shape = i % 2 == 0 ? SpriteShape::RoundedRect : SpriteShape::Circle;
+        list.screen.emplace_back(shape);
+    }
+    label("Fortune", {kLabelX, kLabelY, 130, 30}, kLabelSize);
+    return list;
+}
+
+} // namespace
+
+// A screen's pictures, shapes and labels share one call (the glyph atlas holds every label's glyphs), and a
+// label drawn from the atlas shows the coverage the text raster gives its run, also after the atlas has had
+// to start a fresh page within the frame.
+TEST_F(GlRendererTest, LabelsPicturesAndShapesGoInOneCallAndTextShowsItsCoverage) {
+    sdl::TextRaster raster(sdl::kDefaultFont, sdl::kDefaultBoldFont);
+    ASSERT_TRUE(raster.ok());
+    sdl::TextImage block;
+    ASSERT_TRUE(raster.render("Fortune", static_cast<int>(kLabelSize), false, 0, TextAlign::Start, block));
+    for (const bool fillPage : {false, true}) {
+        SCOPED_TRACE(fillPage ? "after a fresh page" : "one page");
+        const Drawn frame = drawOnce({}, [&] { return labelsFrame(fillPage); });
+        ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+        if (fillPage) {
+            EXPECT_GE(frame.drawCalls, 2) << "the big labels did not fill the page";
+        } else {
+            EXPECT_EQ(frame.drawCalls, 1);
+        }
+        // Where two glyphs' ink overlaps (a kerned pair) the block keeps the stronger coverage and the atlas's
+        // quads blend over each other, a little more; nowhere may a label show less than its block.
+        int lighter = 0, darker = 0;
+        for (int y = 0; y < block.height; ++y) {
+            for (int x = 0; x < block.width; ++x) {
+                const int want = block.coverage[static_cast<std::size_t>(y * block.width + x)];
+                const std::size_t at = static_cast<std::size_t>((static_cast<int>(kLabelY) + y) * kSize + static_cast<int>(kLabelX) + x) * 4;
+                const int got = frame.pixels[at];
+                lighter += got > want + 1;
+                darker += got < want - 1;
+            }
+        }
+        EXPECT_EQ(darker, 0) << "the label's pixels are not its run's coverage";
+        EXPECT_LE(lighter, 4) << "more than the overlaps of kerned pairs differ";
+    }
+}

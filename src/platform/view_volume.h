@@ -6,7 +6,7 @@
 
 #include "platform/draw_list.h"
 
-namespace platform::sdl {
+namespace platform {
 
 class ViewVolume {
 public:
@@ -26,4 +26,4 @@ struct Bounds {
 };
 Bounds boundsOf(const MeshDraw& mesh);
 
-} // namespace platform::sdl
+} // namespace platform

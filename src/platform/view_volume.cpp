@@ -1,9 +1,9 @@
-#include "platform/sdl/view_volume.h"
+#include "platform/view_volume.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sdl {
+namespace platform {
 
 ViewVolume::ViewVolume(const glm::mat4& m) {
     // Rows of the matrix; each plane is a sum or difference of the last row and another (Gribb and Hartmann).
@@ -41,4 +41,4 @@ Bounds boundsOf(const MeshDraw& mesh) {
     return {glm::vec3(t[3]), r * scale};
 }
 
-} // namespace platform::sdl
+} // namespace platform

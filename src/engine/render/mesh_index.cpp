@@ -1,0 +1,179 @@
+#include "engine/render/mesh_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object.h"
+#include "engine/render/mesh_renderer.h"
+#include "platform/view_volume.h"
+
+namespace engine {
+
+void MeshRenderer::placementChanged() {
+    if (index_) index_->queue(*this);
+}
+
+MeshRenderer::~MeshRenderer() {
+    if (index_) index_->remove(*this);
+}
+
+MeshIndex::~MeshIndex() {
+    const auto drop = [](MeshRenderer* m) {
+        m->transform().removeWatch(*m);
+        m->index_ = nullptr;
+    };
+    for (auto& c : cells_) std::for_each(c.begin(), c.end(), drop);
+    std::for_each(wide_.begin(), wide_.end(), drop);
+}
+
+void MeshIndex::add(MeshRenderer& mesh) {
+    if (mesh.index_) return;
+    mesh.index_ = this;
+    mesh.order_ = nextOrder_++;
+    mesh.queueSlot_ = -1;
+    mesh.transform().addWatch(mesh);
+    file(mesh);
+    ++count_;
+}
+
+void MeshIndex::remove(MeshRenderer& mesh) {
+    if (mesh.index_ != this) return;
+    mesh.transform().removeWatch(mesh);
+    if (mesh.queueSlot_ >= 0) {
+        queued_[static_cast<std::size_t>(mesh.queueSlot_)] = nullptr;
+        mesh.queueSlot_ = -1;
+    }
+    unfile(mesh);
+    mesh.index_ = nullptr;
+    --count_;
+}
+
+void MeshIndex::queue(MeshRenderer& mesh) {
+    if (mesh.queueSlot_ >= 0) return;
+    mesh.queueSlot_ = static_cast<int>(queued_.size());
+    queued_.push_back(&mesh);
+}
+
+std::vector<MeshRenderer*>& MeshIndex::cell(int number) {
+    if (number == kWide) return wide_;
+    if (cells_.empty()) firstCell_ = number;
+    if (number < firstCell_) {
+        cells_.insert(cells_.begin(), static_cast<std::size_t>(firstCell_ - number), {});
+        firstCell_ = number;
+    }
+    const auto at = static_cast<std::size_t>(number - firstCell_);
+    if (at >= cells_.size()) cells_.resize(at + 1);
+    return cells_[at];
+}
+
+// Reads the placement (which also has the transform tell of its next change) and files the mesh by its centre.
+void MeshIndex::file(MeshRenderer& mesh) {
+    mesh.world_ = mesh.transform().world();
+    platform::MeshDraw probe;
+    probe.kind = mesh.mesh;
+    probe.transform = mesh.world_;
+    const platform::Bounds b = platform::boundsOf(probe);
+    mesh.centre_ = b.centre;
+    mesh.radius_ = b.radius;
+    // A mesh reaches at most a stretch beyond its own, unless it is wide.
+    const int number = mesh.radius_ > kStretch || !std::isfinite(mesh.centre_.z) || std::abs(mesh.centre_.z) > 1e6f
+                           ? kWide
+                           : static_cast<int>(std::floor(mesh.centre_.z / kStretch));
+    std::vector<MeshRenderer*>& list = cell(number);
+    mesh.cellSlot_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(&mesh);
+    mesh.cell_ = number;
+}
+
+void MeshIndex::unfile(MeshRenderer& mesh) {
+    std::vector<MeshRenderer*>& list = cell(mesh.cell_);
+    // The last of the stretch takes its place: opaque meshes need no order, translucent ones are sorted.
+    list[mesh.cellSlot_] = list.back();
+    list[mesh.cellSlot_]->cellSlot_ = mesh.cellSlot_;
+    list.pop_back();
+}
+
+void MeshIndex::refileQueued() {
+    for (MeshRenderer* m : queued_) {
+        if (!m) continue; // removed while queued
+        m->queueSlot_ = -1;
+        const int before = m->cell_;
+        const glm::mat4& world = m->transform().world();
+        m->world_ = world;
+        platform::MeshDraw probe;
+        probe.kind = m->mesh;
+        probe.transform = world;
+        const platform::Bounds b = platform::boundsOf(probe);
+        const int number = b.radius > kStretch || !std::isfinite(b.centre.z) || std::abs(b.centre.z) > 1e6f
+                               ? kWide
+                               : static_cast<int>(std::floor(b.centre.z / kStretch));
+        m->centre_ = b.centre;
+        m->radius_ = b.radius;
+        if (number == before) continue; // still in its stretch: nothing to move
+        unfile(*m);
+        file(*m);
+    }
+    queued_.clear();
+}
+
+namespace {
+platform::MeshDraw drawOf(const MeshRenderer& m, const glm::mat4& world) {
+    return {m.mesh, world, m.color, m.unlit, m.castShadows};
+}
+} // namespace
+
+void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out) {
+    refileQueued();
+    const platform::ViewVolume volume(viewProj);
+    // The stretch of z the view volume spans: its eight corners, brought back from clip space.
+    const glm::mat4 toWorld = glm::inverse(viewProj);
+    float zMin = 1e30f, zMax = -1e30f;
+    bool bounded = true;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+        if (std::abs(c.w) < 1e-9f) {
+            bounded = false;
+            break;
+        }
+        zMin = std::min(zMin, c.z / c.w);
+        zMax = std::max(zMax, c.z / c.w);
+    }
+    translucent_.clear();
+    // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
+    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
+    const auto visit = [&](MeshRenderer* m) {
+        if (!volume.sees(m->centre_, m->radius_)) return;
+        if (m->radius_ * cut < glm::dot(depthRow, glm::vec4(m->centre_, 1.0f)) && m->mesh != platform::MeshKind::Plane) return;
+        if (m->color.a < 0.999f) {
+            translucent_.push_back(m);
+        } else {
+            out.push_back(drawOf(*m, m->world_));
+        }
+    };
+    std::for_each(wide_.begin(), wide_.end(), visit);
+    if (!cells_.empty()) {
+        int first = firstCell_, last = firstCell_ + static_cast<int>(cells_.size()) - 1;
+        if (bounded && std::isfinite(zMin) && std::isfinite(zMax)) {
+            // A mesh reaches up to a stretch beyond the one it is filed under.
+            first = std::max(first, static_cast<int>(std::floor(zMin / kStretch)) - 1);
+            last = std::min(last, static_cast<int>(std::floor(zMax / kStretch)) + 1);
+        }
+        for (int n = first; n <= last; ++n) {
+            const std::vector<MeshRenderer*>& list = cells_[static_cast<std::size_t>(n - firstCell_)];
+            std::for_each(list.begin(), list.end(), visit);
+        }
+    }
+    std::sort(translucent_.begin(), translucent_.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
+    for (const MeshRenderer* m : translucent_) out.push_back(drawOf(*m, m->world_));
+}
+
+void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
+    refileQueued();
+    std::vector<MeshRenderer*> all(wide_);
+    for (const auto& c : cells_) all.insert(all.end(), c.begin(), c.end());
+    std::sort(all.begin(), all.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
+    for (const MeshRenderer* m : all) out.push_back(drawOf(*m, m->world_));
+}
+
+} // namespace engine

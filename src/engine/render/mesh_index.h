@@ -1,0 +1,59 @@
+#pragma once
+// MeshIndex: the active mesh renderers of the scene, kept between frames and
+// filed by where they stand along z (the track runs along +z), so a frame
+// visits the stretches of z its camera can see instead of every mesh of a long
+// track. A mesh is filed again only when its placement changes (its transform
+// tells it), so what stands still costs nothing from frame to frame; meshes
+// wider than a stretch sit in a list of their own that every frame visits.
+// Opaque meshes come out in no particular order (the depth test sorts them
+// out); translucent ones in the order they were filed, as blending needs.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/draw_list.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+class MeshIndex {
+public:
+    /// Length of a stretch of z, world units.
+    static constexpr float kStretch = 8.0f;
+
+    MeshIndex() = default;
+    ~MeshIndex();
+    MeshIndex(const MeshIndex&) = delete;
+    MeshIndex& operator=(const MeshIndex&) = delete;
+
+    void add(MeshRenderer& mesh);
+    void remove(MeshRenderer& mesh);
+    /// Its placement changed: it is filed again at the next collect().
+    void queue(MeshRenderer& mesh);
+
+    /// Appends the draw entries of the meshes whose bounds a camera of this projection times view can see, leaving
+    /// out those under half a pixel in radius (pixelsPerUnit: pixels a unit spans at unit depth; 0 keeps all).
+    /// Planes (the ground) are never left out for their size.
+    void collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out);
+    /// Appends every mesh's entry, in the order they were filed (a frame with no camera).
+    void collectAll(std::vector<platform::MeshDraw>& out);
+    std::size_t size() const { return count_; }
+
+private:
+    static constexpr int kWide = -0x7fffffff; ///< the cell number of the wide list
+    std::vector<MeshRenderer*>& cell(int number);
+    void file(MeshRenderer& mesh);
+    void unfile(MeshRenderer& mesh);
+    void refileQueued();
+
+    std::vector<std::vector<MeshRenderer*>> cells_; ///< stretches of z, the first at firstCell_
+    int firstCell_ = 0;
+    std::vector<MeshRenderer*> wide_;
+    std::vector<MeshRenderer*> queued_;
+    std::vector<MeshRenderer*> translucent_; ///< scratch of collect()
+    std::uint64_t nextOrder_ = 0;
+    std::size_t count_ = 0;
+};
+
+} // namespace engine

@@ -140,8 +140,10 @@ bool Engine::survivesLoads(const GameObject& object) const { return object.membe
 GameObject* Engine::findActive(std::string_view name) const {
     GameObject* found = nullptr;
     walkRoots([&](GameObject& root) {
-        root.walk([&](GameObject& o) {
-            if (!found && o.activeInHierarchy() && !o.destroying() && o.name() == name) found = &o;
+        detail::findActiveBelow(root, [&](GameObject& o) {
+            if (o.name() != name) return false;
+            found = &o;
+            return true;
         });
         return found == nullptr;
     });

@@ -783,7 +783,10 @@ void buildGame(engine::Engine& e) {
     GameObject& track = e.create("Track");
     auto& groundManager = e.create("GroundManager").add<GroundManager>();
     groundManager.PatchParent = &track;
-    groundManager.Patches = {&boulevard(e), &zigzag(e), &conveyor(e), &gauntlet(e)};
+    // Only the kinds this level lays out are built; the others would be made and thrown away unseen.
+    GameObject& (*const kinds[])(engine::Engine&) = {boulevard, zigzag, conveyor, gauntlet};
+    const std::vector<bool> laidOut = groundManager.kindsLaidOut(std::size(kinds));
+    for (std::size_t k = 0; k < std::size(kinds); ++k) groundManager.Patches.push_back(laidOut[k] ? &kinds[k](e) : nullptr);
     groundManager.endPatch = &endPatch(e);
 
     // Where the run starts: a stretch of road behind the first patch and a start line.

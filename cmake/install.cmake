@@ -1,7 +1,9 @@
 # `cmake --install build/<preset> --prefix DIR` puts the game where a desktop finds it: the program in bin/,
-# its menu entry and icons under share/, so it shows in the desktop's menu.
+# its art and layouts, its menu entry and icons under share/, so it shows in the desktop's menu.
 include(GNUInstallDirs)
 install(TARGETS fortune-stride RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The art and layouts, where the installed program looks for them (bin/../share/fortune-stride/assets).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fortune-stride/assets)
 set(FS_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/packaging/desktop)
 install(FILES ${FS_DESKTOP_DIR}/fortune-stride.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${FS_DESKTOP_DIR}/fortune-stride.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

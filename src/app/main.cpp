@@ -6,10 +6,24 @@
 #include "app/app.h"
 #include "app/deliver_reminders.h"
 #include "app/simulate.h"
+#include "game/content/content.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace {
+/// Reads the art and layouts the game runs with; a bad asset file stops it here, saying which and why.
+bool readAssets(const std::optional<std::string>& given) {
+    try {
+        content::useAssets(content::findAssets(given));
+        return true;
+    } catch (const content::AssetError& e) {
+        std::fprintf(stderr, "fortune-stride: bad asset file %s\n", e.what());
+        return false;
+    }
+}
+} // namespace
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -19,7 +33,10 @@ int main(int argc, char** argv) {
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The level designer's bench: its own options, no window, no profile of the player's.
-    if (!args.empty() && args[0] == "simulate") return app::sim::simulateMain({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "simulate") {
+        if (!readAssets(std::nullopt)) return 1;
+        return app::sim::simulateMain({args.begin() + 1, args.end()});
+    }
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "fortune-stride: %s\n", parsed.error.c_str());
@@ -34,6 +51,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.deliverReminders) return app::deliverReminders(parsed.options);
+    if (!readAssets(parsed.options.assetsDir)) return 1;
     app::App game(std::move(parsed.options));
     return game.run();
 }

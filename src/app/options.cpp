@@ -16,6 +16,7 @@ std::string usage() {
            "  --script FILE          play a JSON script of steps (see README), then exit\n"
            "  --data-dir DIR         keep the profile and downloads in DIR\n"
            "                         (default $XDG_DATA_HOME/fortune-stride or ~/.local/share/fortune-stride)\n"
+           "  --assets DIR           read the art and layouts from DIR (default: see README, \"Assets\")\n"
            "  --window WxH           window size in pixels (default 540x960)\n"
            "  --seed N               seed the game's random numbers\n"
            "  --verbose              also print debug lines\n"
@@ -47,6 +48,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.verbose = true;
         } else if (a == "--data-dir") {
             if (auto v = value("--data-dir")) o.dataDir = *v;
+        } else if (a == "--assets") {
+            if (auto v = value("--assets")) o.assetsDir = *v;
         } else if (a == "--script") {
             if (auto v = value("--script")) o.script = *v;
         } else if (a == "--seed") {

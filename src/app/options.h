@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     bool verbose = false;
     std::optional<std::string> dataDir;
+    std::optional<std::string> assetsDir; ///< where the art and layouts are read from
     std::optional<std::string> script;
     std::optional<std::uint64_t> seed;
     std::optional<int> openedFromNotification; ///< start as opened from this shown reminder

@@ -12,6 +12,12 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 GameObject* part(Animator& a, const std::string& path) { return a.part(path); }
+
+void turnAll(Animator& a, const std::vector<std::string>& parts, const glm::quat& q) {
+    for (const auto& p : parts) {
+        if (GameObject* o = part(a, p)) o->transform().setLocalRotation(q);
+    }
+}
 } // namespace
 
 Animator::Motion walkCycle(std::vector<std::string> left, std::vector<std::string> right, std::string speedParameter,
@@ -67,6 +73,37 @@ Animator::Clip shake(std::string path, float degrees) {
             const float angle = glm::radians(degrees) * (1.0f - progress) * std::sin(progress * kTwoPi * 4.0f);
             o->transform().setLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
         }
+    };
+}
+
+Animator::Clip celebrate(std::vector<std::string> leftArms, std::vector<std::string> rightArms) {
+    return [=](Animator& a, float p) {
+        constexpr float pi = std::numbers::pi_v<float>;
+        const bool done = p >= 1.0f;
+        a.transform().setLocalPosition({0, done ? 0.0f : 0.45f * std::abs(std::sin(2.0f * pi * p)), 0});
+        const float turn = done ? 0.0f : p * p * (3.0f - 2.0f * p) * 2.0f * pi;
+        a.transform().setLocalRotation(glm::angleAxis(turn, glm::vec3(0, 1, 0)));
+        const float raise = done ? 0.0f : glm::radians(150.0f) * std::min(1.0f, 4.0f * std::sin(pi * p));
+        turnAll(a, leftArms, glm::angleAxis(-raise, glm::vec3(0, 0, 1)));
+        turnAll(a, rightArms, glm::angleAxis(raise, glm::vec3(0, 0, 1)));
+    };
+}
+
+Animator::Clip stumble() {
+    return [](Animator& a, float p) {
+        constexpr float pi = std::numbers::pi_v<float>;
+        const float pitch = p >= 1.0f ? 0.0f : glm::radians(32.0f) * std::sin(pi * p) * (1.0f - 0.5f * p);
+        const float roll = p >= 1.0f ? 0.0f : glm::radians(10.0f) * std::sin(6.0f * pi * p) * (1.0f - p);
+        a.transform().setLocalRotation(glm::angleAxis(pitch, glm::vec3(1, 0, 0)) *
+                                       glm::angleAxis(roll, glm::vec3(0, 0, 1)));
+        a.transform().setLocalPosition({0, p >= 1.0f ? 0.0f : -0.12f * std::sin(pi * p), 0});
+    };
+}
+
+Animator::Clip grab(std::vector<std::string> arms) {
+    return [arms = std::move(arms)](Animator& a, float p) {
+        const float reach = p >= 1.0f ? 0.0f : glm::radians(85.0f) * std::sin(std::numbers::pi_v<float> * p);
+        turnAll(a, arms, glm::angleAxis(-reach, glm::vec3(1, 0, 0)));
     };
 }
 

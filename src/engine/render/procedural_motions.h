@@ -24,4 +24,14 @@ Animator::Clip spin(std::string part, float turns = 1.0f);
 /// A shake: the part sways about its Z axis by up to `degrees`, dying out.
 Animator::Clip shake(std::string part, float degrees = 15.0f);
 
+/// A celebration: the animator's object makes two hops with a full turn while
+/// the arms go up in the air (raised sideways about their Z axis).
+Animator::Clip celebrate(std::vector<std::string> leftArms, std::vector<std::string> rightArms);
+
+/// A stumble: the animator's object lurches forward, wobbles and comes back up.
+Animator::Clip stumble();
+
+/// A grab: the arms snatch forward and back.
+Animator::Clip grab(std::vector<std::string> arms);
+
 } // namespace engine::motions

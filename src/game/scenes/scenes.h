@@ -1,6 +1,7 @@
 #pragma once
 // Every scene of the game, by the name the game loads it with.
 #include "engine/engine.h"
+#include "game/content/art.h"
 
 namespace scenes {
 
@@ -19,7 +20,10 @@ engine::GameObject& buildAdObject(engine::Engine& e);
 /// The reminder checker with its scheduler (kept across loads) and the Demo receiver, for the first scene.
 engine::GameObject& buildNotificationObject(engine::Engine& e);
 void buildTweenTest(engine::Engine& e);
+/// The level, its art and layouts from the assets the game runs with (content::shipped()).
 void buildGame(engine::Engine& e);
+/// The same from other assets.
+void buildGameFrom(engine::Engine& e, const content::Content& assets);
 void buildHomeScreen(engine::Engine& e);
 void buildPrivacyPolicy(engine::Engine& e);
 void buildLevelSelection(engine::Engine& e);

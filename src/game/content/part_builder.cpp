@@ -1,0 +1,43 @@
+#include "game/content/part_builder.h"
+
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text_label.h"
+#include "platform/log.h"
+
+namespace content {
+
+engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset) {
+    if (!part.into.empty()) {
+        engine::GameObject* into = parent.find(part.into);
+        if (!into) {
+            platform::log::error("no \"", part.into, "\" under \"", parent.name(), "\" for a look's parts to go into");
+            return parent;
+        }
+        build(e, *into, part.parts);
+        return *into;
+    }
+    engine::GameObject& o = e.create(part.name, &parent);
+    o.transform().setLocalPosition(part.at + offset);
+    if (part.scale) o.transform().setLocalScale(*part.scale);
+    if (part.turn != glm::vec3(0.0f)) o.transform().setLocalEulerAngles(part.turn);
+    if (part.mesh) {
+        auto& mesh = o.add<engine::MeshRenderer>(*part.mesh, part.colour);
+        mesh.unlit = part.unlit;
+        mesh.castShadows = part.shadows;
+    }
+    if (part.text) {
+        auto& label = o.add<engine::TextLabel>();
+        label.text = part.text->words;
+        label.color = part.text->colour;
+        label.bold = part.text->bold;
+        label.worldLineHeight = part.text->height;
+    }
+    build(e, o, part.parts);
+    return o;
+}
+
+void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset) {
+    for (const Part& part : look) build(e, parent, part, offset);
+}
+
+} // namespace content

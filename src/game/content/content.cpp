@@ -91,6 +91,17 @@ GroundLook readGround(const Reader& r, const AssetValue& v) {
             .dash = r.colour(v, "dash", "lane-dash")};
 }
 
+Pile readPile(const AssetValue& x) {
+    Pile p;
+    if (auto count = x.find("pile")) {
+        p.count = count->integer();
+        if (p.count < 1) count->fail("must be at least 1");
+    }
+    p.gap = numberOr(x, "pileGap", p.gap);
+    if (p.gap <= 0.0f) x["pileGap"].fail("must be above 0");
+    return p;
+}
+
 LayoutEntry readEntry(const AssetValue& v) {
     static constexpr const char* kKinds = "slalom, run, mover, thief, prop or finish";
     const std::vector<std::string> keys = v.keys();
@@ -99,7 +110,7 @@ LayoutEntry readEntry(const AssetValue& v) {
     const AssetValue x = v[kind.c_str()];
     LayoutEntry e{};
     if (kind == "slalom") {
-        x.only({"from", "to", "pitch", "side", "sway", "swayLength"});
+        x.only({"from", "to", "pitch", "side", "sway", "swayLength", "pile", "pileGap"});
         const Slalom d;
         e.kind = LayoutEntry::Kind::Slalom;
         e.slalom = {.from = numberOr(x, "from", d.from),
@@ -107,15 +118,16 @@ LayoutEntry readEntry(const AssetValue& v) {
                     .pitch = numberOr(x, "pitch", d.pitch),
                     .side = numberOr(x, "side", d.side),
                     .sway = numberOr(x, "sway", d.sway),
-                    .swayLength = numberOr(x, "swayLength", d.swayLength)};
+                    .swayLength = numberOr(x, "swayLength", d.swayLength),
+                    .pile = readPile(x)};
         if (e.slalom.pitch <= 0.0f) x["pitch"].fail("must be above 0");
         if (e.slalom.swayLength <= 0.0f) x["swayLength"].fail("must be above 0");
     } else if (kind == "run") {
-        x.only({"z", "count", "pitch", "x"});
+        x.only({"z", "count", "pitch", "x", "pile", "pileGap"});
         const ItemRun d;
         e.kind = LayoutEntry::Kind::Run;
         e.run = {.z = x["z"].number(), .pitch = numberOr(x, "pitch", d.pitch), .x = numberOr(x, "x", d.x),
-                 .count = x.find("count") ? x["count"].integer() : d.count};
+                 .count = x.find("count") ? x["count"].integer() : d.count, .pile = readPile(x)};
         if (e.run.count < 1) x["count"].fail("must be at least 1");
     } else if (kind == "mover") {
         x.only({"from", "to", "speed", "riches"});

@@ -138,7 +138,13 @@ template <class T> T* Engine::findFirstActive() const {
         detail::findActiveBelow(root, [&](GameObject& o) {
             for (const auto& c : o.components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                // A final type is told by its type number, much cheaper than a cast that fails on
+                // nearly every component of a scene.
+                if constexpr (std::is_final_v<T>) {
+                    if (c->type_ != detail::componentType<T>()) continue;
+                    found = static_cast<T*>(c.get());
+                    return true;
+                } else if (auto* t = dynamic_cast<T*>(c.get())) {
                     found = t;
                     return true;
                 }

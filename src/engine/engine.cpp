@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "platform/log.h"
 
@@ -87,8 +86,11 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     beginBatch();
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     GameObject& copy = copyTree(*this, original, parent, pairs);
-    std::unordered_map<std::uint64_t, HandleId> remap;
-    for (auto& [from, to] : pairs) remap[key(from->handleId())] = to->handleId();
+    // Original handle to copy's handle, sorted once and searched for each reference to fix: far
+    // cheaper than a hash map for the thousands of objects and components of a patch.
+    std::vector<std::pair<std::uint64_t, HandleId>> remap;
+    remap.reserve(pairs.size() * 3);
+    for (auto& [from, to] : pairs) remap.emplace_back(key(from->handleId()), to->handleId());
 
     detail::RefFixups fixups;
     for (auto& [from, to] : pairs) {
@@ -106,12 +108,14 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
             to->attachComponent(fresh);
-            remap[key(c->handleId())] = fresh->handleId();
+            remap.emplace_back(key(c->handleId()), fresh->handleId());
         }
     }
+    std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (HandleId* ref : fixups.refs) {
-        auto it = remap.find(key(*ref));
-        if (it != remap.end()) *ref = it->second;
+        const std::uint64_t k = key(*ref);
+        auto it = std::lower_bound(remap.begin(), remap.end(), k, [](const auto& e, std::uint64_t v) { return e.first < v; });
+        if (it != remap.end() && it->first == k) *ref = it->second;
     }
     endBatch();
     return copy;

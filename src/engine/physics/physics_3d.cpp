@@ -166,8 +166,13 @@ void Physics3D::remove(Collider& c) {
     if (c.world_ != this) return;
     c.transform().removeWatch(c);
     if (c.queued_) {
-        queue_.erase(std::find(queue_.begin(), queue_.end(), &c));
+        // The last of the queue takes its place: the order of the queue changes nothing.
+        const auto at = static_cast<std::size_t>(c.queueSlot_);
+        queue_[at] = queue_.back();
+        queue_[at]->queueSlot_ = static_cast<int>(at);
+        queue_.pop_back();
         c.queued_ = false;
+        c.queueSlot_ = -1;
     }
     const auto slot = static_cast<std::size_t>(c.slot_);
     const std::size_t last = colliders_.size() - 1;
@@ -204,6 +209,7 @@ void Physics3D::remove(Rigidbody& b) {
 void Physics3D::queue(Collider& c) {
     if (c.queued_) return;
     c.queued_ = true;
+    c.queueSlot_ = static_cast<int>(queue_.size());
     queue_.push_back(&c);
 }
 
@@ -337,6 +343,7 @@ void Physics3D::fixedStep(float /*dt*/) {
         const bool resort = unplaced > 64;
         for (Collider* c : queue_) {
             c->queued_ = false;
+            c->queueSlot_ = -1;
             const auto slot = static_cast<std::size_t>(c->slot_);
             refreshEntry(slot);
             if (resort) {

@@ -45,7 +45,7 @@ public:
         engine_->random().seed(14);
         engine::Tweens::of(*engine_);
         engine::UiSystem::of(*engine_);
-        engine::Physics3D::install(*engine_);
+        engine::Physics3D::of(*engine_);
         render_ = &engine::RenderSystem::of(*engine_); // built by hand below, so the two halves time apart
         engine_->registerScene("Game", scenes::buildGame);
         restart();

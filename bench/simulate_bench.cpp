@@ -60,7 +60,7 @@ void BM_GameFrame(benchmark::State& state) {
     e->random().seed(14);
     engine::Tweens::of(*e);
     engine::UiSystem::of(*e);
-    engine::Physics3D::install(*e);
+    engine::Physics3D::of(*e);
     e->registerScene("Game", scenes::buildGame);
     long frames = 0;
     auto frame = [&] {

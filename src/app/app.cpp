@@ -30,7 +30,8 @@ void onSignal(int sig) {
     }
 }
 
-double tidy(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
+/// A dumped number to five decimals, so a dump reads the same whatever the last bits of a float.
+double roundForDump(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
 
 // A rotation as Euler degrees [x, y, z] to a thousandth, z in 0..360 (a turned wheel reads as its resting angle).
 nlohmann::ordered_json eulerDegrees(const glm::quat& q) {
@@ -87,7 +88,7 @@ nlohmann::ordered_json App::dump(const nlohmann::json& label) {
         if (o.name().empty()) return;
         nlohmann::ordered_json entry;
         const glm::vec3 p = o.transform().position();
-        entry["pos"] = {tidy(p.x), tidy(p.y), tidy(p.z)};
+        entry["pos"] = {roundForDump(p.x), roundForDump(p.y), roundForDump(p.z)};
         if (const glm::quat q = o.transform().rotation(); std::abs(q.x) + std::abs(q.y) + std::abs(q.z) > 1e-6f)
             entry["rot"] = eulerDegrees(q);
         engine::Component::Description d;
@@ -95,7 +96,7 @@ nlohmann::ordered_json App::dump(const nlohmann::json& label) {
             if (c->isActiveAndEnabled()) c->describe(d);
         }
         if (d.text) entry["text"] = *d.text;
-        if (d.fill) entry["fill"] = tidy(*d.fill);
+        if (d.fill) entry["fill"] = roundForDump(*d.fill);
         auto it = objects.find(o.name());
         if (it == objects.end()) {
             objects[o.name()] = std::move(entry);

@@ -25,7 +25,7 @@ void installModules(App& app) {
     engine::UiSystem::of(app.engine());
     KeyControls::install(app.engine()); // keys and a gamepad stand in for the finger and the buttons
     GameSounds::install(app.engine());  // the coin sound for every payment
-    engine::Physics3D::install(app.engine());
+    engine::Physics3D::of(app.engine());
     // The window, renderer, sound and rumble (or their headless stand-ins).
     installPresentation(app);
     if (app.failed()) return;

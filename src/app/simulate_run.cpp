@@ -114,7 +114,7 @@ RunResult playRun(std::int32_t level, Policy policy, std::uint64_t seed, LevelFa
         e.random().seed(seed);
         engine::Tweens::of(e);
         engine::UiSystem::of(e);
-        engine::Physics3D::install(e);
+        engine::Physics3D::of(e);
         e.registerScene("Game", scenes::buildGame);
         e.loadSceneNow("Game");
 

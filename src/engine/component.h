@@ -56,7 +56,7 @@ public:
     /// they are, so the list is built without a cast per component and frame. Others are None.
     enum class RenderRole : std::uint8_t { None, Camera, Light, Mesh, Sprite, Trail, Particles, Label, Rect, Mask };
     virtual RenderRole renderRole() const { return RenderRole::None; }
-    /// Destroy() was called on it (or its object); it goes away at the end of the frame.
+    /// Engine::destroy() was called on it (or its object); it goes away at the end of the frame.
     bool destroying() const { return destroying_; }
 
     GameObject& gameObject() const { return *owner_; }

@@ -9,8 +9,6 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
-
-std::uint64_t key(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
 } // namespace
 
 Engine::Engine() : clock_(std::make_shared<platform::SystemClock>()) { g_current = this; }
@@ -90,7 +88,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     // cheaper than a hash map for the thousands of objects and components of a patch.
     std::vector<std::pair<std::uint64_t, HandleId>> remap;
     remap.reserve(pairs.size() * 3);
-    for (auto& [from, to] : pairs) remap.emplace_back(key(from->handleId()), to->handleId());
+    for (auto& [from, to] : pairs) remap.emplace_back(packed(from->handleId()), to->handleId());
 
     detail::RefFixups fixups;
     for (auto& [from, to] : pairs) {
@@ -108,12 +106,12 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
             to->attachComponent(fresh);
-            remap.emplace_back(key(c->handleId()), fresh->handleId());
+            remap.emplace_back(packed(c->handleId()), fresh->handleId());
         }
     }
     std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (HandleId* ref : fixups.refs) {
-        const std::uint64_t k = key(*ref);
+        const std::uint64_t k = packed(*ref);
         auto it = std::lower_bound(remap.begin(), remap.end(), k, [](const auto& e, std::uint64_t v) { return e.first < v; });
         if (it != remap.end() && it->first == k) *ref = it->second;
     }

@@ -12,6 +12,12 @@ struct HandleId {
     bool operator==(const HandleId&) const = default;
 };
 
+/// A handle as one number (index, then generation): a map key that tells two lives of one slot apart.
+inline std::uint64_t packed(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+inline HandleId unpacked(std::uint64_t n) {
+    return HandleId{static_cast<std::uint32_t>(n >> 32), static_cast<std::uint32_t>(n & 0xffffffffu)};
+}
+
 namespace handles {
 /// Takes a slot for a live thing.
 HandleId acquire(void* thing);

@@ -69,7 +69,7 @@ public:
 
     Engine& engine() const { return *engine_; }
     HandleId handleId() const { return handle_; }
-    /// Destroy() was called; the object goes away at the end of the frame.
+    /// Engine::destroy() was called on it; the object goes away at the end of the frame.
     bool destroying() const { return destroying_; }
     Membership membership() const;
 

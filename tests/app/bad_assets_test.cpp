@@ -24,6 +24,9 @@ TEST(BadAssets, StopTheProgramAtStartWithExitOneAndSayWhichMemberAndWhy) {
     const fs::path assets = fs::path(dir.path()) / "assets";
     fs::copy(content::findAssets(std::nullopt), assets, fs::copy_options::recursive);
     std::ofstream(assets / "palette.json") << R"({"colours": {"gold": [1, 0.8]}})";
+    // Should the assets be taken, the game plays one frame and ends instead of running on.
+    const fs::path script = fs::path(dir.path()) / "script.json";
+    std::ofstream(script) << R"([{"frames": 1}])";
 
     struct Case {
         const char* how;
@@ -36,8 +39,10 @@ TEST(BadAssets, StopTheProgramAtStartWithExitOneAndSayWhichMemberAndWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const fs::path err = fs::path(dir.path()) / "err.txt";
-        const std::string command = c.env + "SDL_VIDEODRIVER=dummy '" + std::string(bin) + "/fortune-stride' " + c.args +
-                                    " --headless --data-dir '" + dir.path() + "/data' > /dev/null 2> '" + err.string() + "'";
+        const std::string command = c.env + "SDL_VIDEODRIVER=dummy '" + std::string(bin) +
+                                    "/fortune-stride' " + c.args + " --headless --script '" +
+                                    script.string() + "' --data-dir '" + dir.path() +
+                                    "/data' > /dev/null 2> '" + err.string() + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -49,6 +54,37 @@ TEST(BadAssets, StopTheProgramAtStartWithExitOneAndSayWhichMemberAndWhy) {
             << text.str();
         EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "data")) << "the profile was made before the check";
     }
+}
+
+TEST(BadAssets, AnInstalledProgramReadsTheAssetsInstalledBesideIt) {
+    const char* bin = std::getenv("FS_TEST_BIN_DIR");
+    if (!bin) GTEST_SKIP() << "FS_TEST_BIN_DIR is not set (ctest sets it)";
+    // An installed tree as `cmake --install` lays it out, its assets spoilt so that reading them shows.
+    testing_support::TempDir prefix;
+    const fs::path root(prefix.path()), program = root / "bin" / "fortune-stride";
+    const fs::path assets = root / "share" / "fortune-stride" / "assets";
+    fs::create_directories(program.parent_path());
+    fs::create_directories(assets.parent_path());
+    std::error_code linked;
+    fs::create_hard_link(fs::path(bin) / "fortune-stride", program, linked);
+    if (linked) fs::copy_file(fs::path(bin) / "fortune-stride", program);
+    fs::copy(content::findAssets(std::nullopt), assets, fs::copy_options::recursive);
+    std::ofstream(assets / "items.json") << "not json";
+    const fs::path script = root / "script.json";
+    std::ofstream(script) << R"([{"frames": 1}])";
+
+    const fs::path err = root / "err.txt";
+    const std::string command = "env -u FS_ASSETS_DIR SDL_VIDEODRIVER=dummy '" + program.string() +
+                                "' --headless --script '" + script.string() + "' --data-dir '" +
+                                (root / "data").string() + "' > /dev/null 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find((assets / "items.json").string() + ": not JSON"), std::string::npos)
+        << text.str();
 }
 
 } // namespace

@@ -11,12 +11,6 @@ namespace engine {
 
 namespace {
 
-std::uint64_t key(HandleId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
-
-HandleId idOf(std::uint64_t k) {
-    return HandleId{static_cast<std::uint32_t>(k >> 32), static_cast<std::uint32_t>(k & 0xffffffffu)};
-}
-
 Collider* colliderAt(HandleId id) {
     void* p = handles::resolve(id);
     return p ? static_cast<Collider*>(static_cast<Component*>(p)) : nullptr;
@@ -146,7 +140,7 @@ void Rigidbody::onDisable() {
     if (world_) world_->remove(*this);
 }
 
-Physics3D& Physics3D::install(Engine& engine) {
+Physics3D& Physics3D::of(Engine& engine) {
     if (Physics3D* w = engine.system<Physics3D>()) return *w;
     return engine.addSystem<Physics3D>();
 }
@@ -385,7 +379,7 @@ void Physics3D::fixedStep(float /*dt*/) {
                 const float r = a.reach + b.reach;
                 if (glm::dot(d, d) > r * r) continue;
                 if (!overlaps(shapeOf(i), shapeOf(j))) continue;
-                std::uint64_t ka = key(colliders_[i]->handleId()), kb = key(colliders_[j]->handleId());
+                std::uint64_t ka = packed(colliders_[i]->handleId()), kb = packed(colliders_[j]->handleId());
                 if (ka > kb) std::swap(ka, kb);
                 next_.push_back({ka, kb});
             }
@@ -393,11 +387,11 @@ void Physics3D::fixedStep(float /*dt*/) {
         std::sort(next_.begin(), next_.end());
         for (const Pair& p : next_) {
             if (std::binary_search(contacts_.begin(), contacts_.end(), p)) continue;
-            const Collider* ca = colliderAt(idOf(p.a));
-            const Collider* cb = colliderAt(idOf(p.b));
+            const Collider* ca = colliderAt(unpacked(p.a));
+            const Collider* cb = colliderAt(unpacked(p.b));
             const Entry& ea = entries_[static_cast<std::size_t>(ca->slot_)];
             const Entry& eb = entries_[static_cast<std::size_t>(cb->slot_)];
-            enters_.push_back({idOf(p.a), idOf(p.b),
+            enters_.push_back({unpacked(p.a), unpacked(p.b),
                                ea.body >= 0 ? bodies_[static_cast<std::size_t>(ea.body)]->handleId() : HandleId{},
                                eb.body >= 0 ? bodies_[static_cast<std::size_t>(eb.body)]->handleId() : HandleId{}});
         }

@@ -30,8 +30,8 @@ class Engine;
 
 class Physics3D : public System {
 public:
-    /// The engine's contact world, added to it on first use.
-    static Physics3D& install(Engine& engine);
+    /// The engine's contact world, added the first time it is asked for.
+    static Physics3D& of(Engine& engine);
 
     /// One fixed step: finds the overlaps and reports the new ones.
     void fixedStep(float dt) override;

@@ -89,7 +89,7 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
       angularDamping(o.angularDamping), fixedRotation(o.fixedRotation), bullet(o.bullet),
       pendingVelocity_(o.pendingVelocity_), pendingAngular_(o.pendingAngular_) {}
 
-void Rigidbody2D::onEnable() { Physics2D::install(engine()).add(*this); }
+void Rigidbody2D::onEnable() { Physics2D::of(engine()).add(*this); }
 void Rigidbody2D::onDisable() {
     if (world_) world_->remove(*this);
 }
@@ -118,7 +118,7 @@ void Rigidbody2D::addImpulse(glm::vec2 impulse) {
 
 float Rigidbody2D::mass() const { return body_ ? body_->GetMass() : 0.0f; }
 
-void Collider2D::onEnable() { Physics2D::install(engine()).add(*this); }
+void Collider2D::onEnable() { Physics2D::of(engine()).add(*this); }
 void Collider2D::onDisable() {
     if (world_) world_->remove(*this);
 }
@@ -154,7 +154,7 @@ Physics2D::~Physics2D() {
     }
 }
 
-Physics2D& Physics2D::install(Engine& engine) {
+Physics2D& Physics2D::of(Engine& engine) {
     if (Physics2D* w = engine.system<Physics2D>()) return *w;
     return engine.addSystem<Physics2D>(engine);
 }

@@ -33,8 +33,8 @@ public:
     explicit Physics2D(Engine& engine);
     ~Physics2D() override;
 
-    /// The engine's 2D world, added to it on first use.
-    static Physics2D& install(Engine& engine);
+    /// The engine's 2D world, added the first time it is asked for.
+    static Physics2D& of(Engine& engine);
 
     /// World units per second squared; (0, -9.81) unless a scene sets it.
     void setGravity(glm::vec2 g);

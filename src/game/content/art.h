@@ -38,17 +38,22 @@ struct Part {
     glm::vec3 turn{0.0f};
     std::optional<MeshKind> mesh{};
     Color colour{};
-    bool unlit = false;   ///< drawn in its flat colour whatever the light
-    bool shadows = true;  ///< casts a shadow
+    bool unlit = false;  ///< drawn in its flat colour whatever the light
+    bool shadows = true; ///< casts a shadow
     std::optional<WorldText> text{};
     std::vector<Part> parts{};
 };
 using Look = std::vector<Part>;
 
-/// Every colour with a name; a look names one or writes [r, g, b(, a)].
+/// Every colour with a name, the interface's and the world's; a look names one or writes [r, g, b(, a)].
 struct Palette {
     std::map<std::string, Color> colours;
 };
+/// The names the code itself draws with (the interface kit's palette and the prize wheel's blue):
+/// palette.json must have each.
+inline constexpr const char* kColoursTheCodeUses[] = {
+    "night", "dusk",   "panel", "gold",  "deep-gold", "orange", "green", "teal",
+    "pink",  "violet", "red",   "white", "ink",       "shade",  "dim",   "wheel-blue"};
 
 /// A trigger box relative to its object: what the character touches.
 struct TouchBox {
@@ -57,15 +62,15 @@ struct TouchBox {
 
 /// The track items: a rich look or, when the draw says so, junk; and the pickpockets.
 struct TrackItems {
-    float scale = 1.0f;        ///< of the whole item
-    TouchBox touch;            ///< of the rich and the poor variant alike
-    Look richGround;           ///< under every rich look (a glow)
-    std::vector<Part> richLooks;    ///< one part each, looked up by its name
+    float scale = 1.0f;                   ///< of the whole item
+    TouchBox touch;                       ///< of the rich and the poor variant alike
+    Look richGround;                      ///< under every rich look (a glow)
+    std::vector<Part> richLooks;          ///< one part each, looked up by its name
     std::vector<std::string> richesCycle; ///< rich looks in turn down a patch, so neighbours differ
-    Look poorGround;           ///< under the poor looks (grime)
-    std::vector<Part> poorLooks;    ///< the draw shows one of them
+    Look poorGround;                      ///< under the poor looks (grime)
+    std::vector<Part> poorLooks;          ///< the draw shows one of them
     TouchBox thiefTouch;
-    Look thief;                ///< a pickpocket on its skateboard
+    Look thief; ///< a pickpocket on its skateboard
 
     const Part* richLook(const std::string& name) const;
 };
@@ -153,7 +158,7 @@ struct Outfit {
 inline constexpr std::size_t kOutfits = 7;
 
 struct Character {
-    Look head;          ///< shown in every outfit
+    Look head; ///< shown in every outfit
     Color skin;
     glm::vec3 torsoAt{0.0f}, torsoSize{0.0f};
     Limb arm, leg;

@@ -7,8 +7,8 @@
 namespace content {
 
 AssetError::AssetError(std::string f, std::string m, std::string w)
-    : std::runtime_error(f + (m.empty() ? "" : ": " + m) + ": " + w), file(std::move(f)), member(std::move(m)),
-      why(std::move(w)) {}
+    : std::runtime_error(f + (m.empty() ? "" : ": " + m) + ": " + w), file(std::move(f)),
+      member(std::move(m)), why(std::move(w)) {}
 
 AssetValue AssetValue::parse(const std::string& file, const std::string& text) {
     auto root = std::make_shared<nlohmann::ordered_json>();
@@ -24,7 +24,9 @@ AssetValue AssetValue::parse(const std::string& file, const std::string& text) {
     return AssetValue(std::move(root), top, std::make_shared<const std::string>(file), "");
 }
 
-void AssetValue::fail(const std::string& why) const { throw AssetError(*file_, path_, why); }
+void AssetValue::fail(const std::string& why) const {
+    throw AssetError(*file_, path_, why);
+}
 
 namespace {
 const char* typeName(const nlohmann::ordered_json& j) {
@@ -77,7 +79,8 @@ AssetValue AssetValue::at(std::size_t i) const {
 std::vector<std::string> AssetValue::keys() const {
     expect(json_->is_object(), "an object");
     std::vector<std::string> out;
-    for (const auto& [key, value] : json_->items()) out.push_back(key);
+    for (const auto& [key, value] : json_->items())
+        out.push_back(key);
     return out;
 }
 
@@ -91,7 +94,8 @@ float AssetValue::number() const {
 int AssetValue::integer() const {
     expect(json_->is_number_integer(), "a whole number");
     const auto v = json_->get<long long>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) fail("number out of range");
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        fail("number out of range");
     return static_cast<int>(v);
 }
 

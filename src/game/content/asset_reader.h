@@ -18,14 +18,14 @@ namespace content {
 
 /// A bad asset file: which file, which member ("kinds[1].rows[0].pitch", empty for the whole file) and why.
 class AssetError : public std::runtime_error {
-public:
+  public:
     AssetError(std::string file, std::string member, std::string why);
     const std::string file, member, why;
 };
 
 /// A member of an asset file being read.
 class AssetValue {
-public:
+  public:
     /// Parses a whole file's text; a text that is not JSON is an AssetError naming the place.
     static AssetValue parse(const std::string& file, const std::string& text);
 
@@ -41,6 +41,7 @@ public:
 
     bool isString() const { return json_->is_string(); }
     bool isObject() const { return json_->is_object(); }
+    bool isArray() const { return json_->is_array(); }
     std::size_t size() const; ///< of an array (this value must be one)
     AssetValue at(std::size_t i) const;
     /// The names of an object's members, in the order of the file.
@@ -52,7 +53,7 @@ public:
     std::string string() const;
     glm::vec3 vec3() const; ///< [x, y, z]
 
-private:
+  private:
     AssetValue(std::shared_ptr<const nlohmann::ordered_json> root, const nlohmann::ordered_json* json,
                std::shared_ptr<const std::string> file, std::string path)
         : root_(std::move(root)), json_(json), file_(std::move(file)), path_(std::move(path)) {}

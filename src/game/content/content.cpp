@@ -7,7 +7,6 @@
 #include <set>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace content {
 
@@ -34,7 +33,7 @@ AssetValue readFile(const fs::path& dir, const char* name) {
 // ---- the palette and colours ----
 
 Color colourArray(const AssetValue& v) {
-    const std::size_t n = v.size();
+    const std::size_t n = v.isArray() ? v.size() : 0;
     if (n != 3 && n != 4) v.fail("expected a colour name or [r, g, b] or [r, g, b, a]");
     Color c{v.at(0).number(), v.at(1).number(), v.at(2).number(), n == 4 ? v.at(3).number() : 1.0f};
     for (float x : {c.r, c.g, c.b, c.a}) {
@@ -47,7 +46,12 @@ Palette readPalette(const AssetValue& file) {
     file.only({"colours"});
     const AssetValue colours = file["colours"];
     Palette p;
-    for (const std::string& name : colours.keys()) p.colours[name] = colourArray(colours[name.c_str()]);
+    for (const std::string& name : colours.keys())
+        p.colours[name] = colourArray(colours[name.c_str()]);
+    for (const char* name : kColoursTheCodeUses) {
+        if (!p.colours.contains(name))
+            colours.fail(std::string("missing member \"") + name + "\" (the interface draws with it)");
+    }
     return p;
 }
 
@@ -65,7 +69,8 @@ struct Reader {
     Color colour(const AssetValue& v, const char* key, const char* fallback) const {
         if (auto m = v.find(key)) return colour(*m);
         const auto it = palette.colours.find(fallback);
-        if (it == palette.colours.end()) v.fail(std::string("no \"") + key + "\" and no palette colour \"" + fallback + "\"");
+        if (it == palette.colours.end())
+            v.fail(std::string("no \"") + key + "\" and no palette colour \"" + fallback + "\"");
         return it->second;
     }
 };
@@ -91,11 +96,14 @@ GroundLook readGround(const Reader& r, const AssetValue& v) {
             .dash = r.colour(v, "dash", "lane-dash")};
 }
 
+/// More items than this in one row is a slip of the pen (a pitch a hundred times too small), not a level.
+constexpr int kMostItemsInARow = 1000;
+
 Pile readPile(const AssetValue& x) {
     Pile p;
     if (auto count = x.find("pile")) {
         p.count = count->integer();
-        if (p.count < 1) count->fail("must be at least 1");
+        if (p.count < 1 || p.count > kMostItemsInARow) count->fail("must be 1 to " + std::to_string(kMostItemsInARow));
     }
     p.gap = numberOr(x, "pileGap", p.gap);
     if (p.gap <= 0.0f) x["pileGap"].fail("must be above 0");
@@ -122,17 +130,27 @@ LayoutEntry readEntry(const AssetValue& v) {
                     .pile = readPile(x)};
         if (e.slalom.pitch <= 0.0f) x["pitch"].fail("must be above 0");
         if (e.slalom.swayLength <= 0.0f) x["swayLength"].fail("must be above 0");
+        if ((e.slalom.to - e.slalom.from) / e.slalom.pitch > kMostItemsInARow) {
+            x.fail("more than " + std::to_string(kMostItemsInARow) + " items in one slalom");
+        }
     } else if (kind == "run") {
         x.only({"z", "count", "pitch", "x", "pile", "pileGap"});
         const ItemRun d;
         e.kind = LayoutEntry::Kind::Run;
-        e.run = {.z = x["z"].number(), .pitch = numberOr(x, "pitch", d.pitch), .x = numberOr(x, "x", d.x),
-                 .count = x.find("count") ? x["count"].integer() : d.count, .pile = readPile(x)};
-        if (e.run.count < 1) x["count"].fail("must be at least 1");
+        e.run = {.z = x["z"].number(),
+                 .pitch = numberOr(x, "pitch", d.pitch),
+                 .x = numberOr(x, "x", d.x),
+                 .count = x.find("count") ? x["count"].integer() : d.count,
+                 .pile = readPile(x)};
+        if (e.run.count < 1 || e.run.count > kMostItemsInARow) {
+            x["count"].fail("must be 1 to " + std::to_string(kMostItemsInARow));
+        }
     } else if (kind == "mover") {
         x.only({"from", "to", "speed", "riches"});
         e.kind = LayoutEntry::Kind::Mover;
-        e.mover = {.from = x["from"].vec3(), .to = x["to"].vec3(), .speed = x["speed"].number(),
+        e.mover = {.from = x["from"].vec3(),
+                   .to = x["to"].vec3(),
+                   .speed = x["speed"].number(),
                    .riches = x["riches"].string()};
     } else if (kind == "thief") {
         x.only({"from", "to", "speed"});
@@ -162,12 +180,14 @@ PatchKind readPatch(const Reader& r, const AssetValue& v, const char* name) {
         if (p.firstRiches < 0) first->fail("must be 0 or more");
     }
     const AssetValue layout = v["layout"];
-    for (std::size_t i = 0; i < layout.size(); ++i) p.layout.push_back(readEntry(layout.at(i)));
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        p.layout.push_back(readEntry(layout.at(i)));
     return p;
 }
 
 /// The names a patch refers to must exist, and each patch holds only what it may.
-void checkPatch(const Content& c, const PatchKind& p, const AssetValue& v, bool itemsAllowed, bool finishAllowed) {
+void checkPatch(const Content& c, const PatchKind& p, const AssetValue& v, bool itemsAllowed,
+                bool finishAllowed) {
     const AssetValue layout = v["layout"];
     int finishes = 0;
     for (std::size_t i = 0; i < p.layout.size(); ++i) {
@@ -184,9 +204,11 @@ void checkPatch(const Content& c, const PatchKind& p, const AssetValue& v, bool 
         if (e.kind == LayoutEntry::Kind::Finish) {
             if (!finishAllowed) at.fail("only the end patch has the finish");
             const auto prop = c.props.find(e.finish.prop);
-            if (prop == c.props.end()) at["finish"]["look"].fail("unknown prop \"" + e.finish.prop + "\" (not in props.json)");
+            if (prop == c.props.end())
+                at["finish"]["look"].fail("unknown prop \"" + e.finish.prop + "\" (not in props.json)");
             bool gate = false;
-            for (const Part& part : prop->second) gate = gate || part.name == "FinishGate";
+            for (const Part& part : prop->second)
+                gate = gate || part.name == "FinishGate";
             if (!gate) at["finish"]["look"].fail("the finish look needs a part named \"FinishGate\"");
             ++finishes;
         }
@@ -226,7 +248,8 @@ Part readPart(const Reader& r, const AssetValue& v, bool intoAllowed);
 
 Look readLook(const Reader& r, const AssetValue& v, bool intoAllowed = false) {
     Look look;
-    for (std::size_t i = 0; i < v.size(); ++i) look.push_back(readPart(r, v.at(i), intoAllowed));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        look.push_back(readPart(r, v.at(i), intoAllowed));
     return look;
 }
 
@@ -279,7 +302,8 @@ std::vector<Part> readNamedLooks(const Reader& r, const AssetValue& v) {
     std::set<std::string> seen;
     for (std::size_t i = 0; i < looks.size(); ++i) {
         if (looks[i].name.empty()) v.at(i).fail("a look needs a name");
-        if (!seen.insert(looks[i].name).second) v.at(i)["name"].fail("two looks are named \"" + looks[i].name + "\"");
+        if (!seen.insert(looks[i].name).second)
+            v.at(i)["name"].fail("two looks are named \"" + looks[i].name + "\"");
     }
     return looks;
 }
@@ -298,7 +322,8 @@ void readItems(Content& c, const Reader& r, const AssetValue& file) {
     if (cycle.size() == 0) cycle.fail("needs at least one rich look");
     for (std::size_t i = 0; i < cycle.size(); ++i) {
         it.richesCycle.push_back(cycle.at(i).string());
-        if (!it.richLook(it.richesCycle.back())) cycle.at(i).fail("unknown rich look \"" + it.richesCycle.back() + "\"");
+        if (!it.richLook(it.richesCycle.back()))
+            cycle.at(i).fail("unknown rich look \"" + it.richesCycle.back() + "\"");
     }
     const AssetValue poor = file["poor"];
     poor.only({"ground", "looks"});
@@ -311,7 +336,8 @@ void readItems(Content& c, const Reader& r, const AssetValue& file) {
 }
 
 void readProps(Content& c, const Reader& r, const AssetValue& file) {
-    for (const std::string& name : file.keys()) c.props[name] = readLook(r, file[name.c_str()]);
+    for (const std::string& name : file.keys())
+        c.props[name] = readLook(r, file[name.c_str()]);
 }
 
 // ---- the character ----
@@ -334,7 +360,8 @@ void readCharacter(Content& c, const Reader& r, const AssetValue& file) {
     ch.leg = readLimb(file["leg"]);
     const AssetValue outfits = file["outfits"];
     if (outfits.size() != kOutfits) {
-        outfits.fail("expected " + std::to_string(kOutfits) + " outfits, one a wealth tier from Poor to Bling, found " +
+        outfits.fail("expected " + std::to_string(kOutfits) +
+                     " outfits, one a wealth tier from Poor to Bling, found " +
                      std::to_string(outfits.size()));
     }
     for (std::size_t i = 0; i < outfits.size(); ++i) {
@@ -348,13 +375,19 @@ void readCharacter(Content& c, const Reader& r, const AssetValue& file) {
                    .bareArms = o.find("bareArms") ? o["bareArms"].boolean() : false,
                    .bareLegs = o.find("bareLegs") ? o["bareLegs"].boolean() : false,
                    .extras = {}};
-        if (out.name.empty() || out.name.find('/') != std::string::npos) o["name"].fail("needs a name without \"/\"");
+        if (out.name.empty() || out.name.find('/') != std::string::npos)
+            o["name"].fail("needs a name without \"/\"");
+        for (const Outfit& before : ch.outfits) {
+            if (before.name == out.name) o["name"].fail("two outfits are named \"" + out.name + "\"");
+        }
         if (auto extras = o.find("extras")) {
             out.extras = readLook(r, *extras, true);
             for (std::size_t k = 0; k < out.extras.size(); ++k) {
                 const std::string& into = out.extras[k].into;
-                if (!into.empty() && into != "LeftArm" && into != "RightArm" && into != "LeftLeg" && into != "RightLeg") {
-                    extras->at(k)["into"].fail("unknown limb \"" + into + "\" (expected LeftArm, RightArm, LeftLeg or RightLeg)");
+                if (!into.empty() && into != "LeftArm" && into != "RightArm" && into != "LeftLeg" &&
+                    into != "RightLeg") {
+                    extras->at(k)["into"].fail("unknown limb \"" + into +
+                                               "\" (expected LeftArm, RightArm, LeftLeg or RightLeg)");
                 }
             }
         }
@@ -384,7 +417,8 @@ fs::path findAssets(const std::optional<std::string>& given) {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed = program.parent_path().parent_path() / "share" / "fortune-stride" / "assets";
+        const fs::path installed =
+            program.parent_path().parent_path() / "share" / "fortune-stride" / "assets";
         if (fs::is_directory(installed, ec)) return installed;
     }
     return FS_SOURCE_ASSETS_DIR;

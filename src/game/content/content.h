@@ -21,9 +21,11 @@ std::filesystem::path findAssets(const std::optional<std::string>& given);
 /// Reads and checks every asset file in `dir`; throws AssetError for the first bad one.
 Content load(const std::filesystem::path& dir);
 
-/// Reads the assets in `dir` as the ones the game runs with; throws AssetError.
+/// Reads the assets in `dir` as the ones the game runs with; throws AssetError. For start-up, before
+/// anything has read shipped().
 void useAssets(const std::filesystem::path& dir);
-/// The assets the game runs with: those of useAssets, else (tests, tools) read from findAssets({}) on first use.
+/// The assets the game runs with: those of useAssets, else (tests, tools) read from findAssets({}) on first
+/// use.
 const Content& shipped();
 
 } // namespace content

@@ -10,7 +10,8 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
     if (!part.into.empty()) {
         engine::GameObject* into = parent.find(part.into);
         if (!into) {
-            platform::log::error("no \"", part.into, "\" under \"", parent.name(), "\" for a look's parts to go into");
+            platform::log::error("no \"", part.into, "\" under \"", parent.name(),
+                                 "\" for a look's parts to go into");
             return parent;
         }
         build(e, *into, part.parts);
@@ -37,7 +38,8 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
 }
 
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset) {
-    for (const Part& part : look) build(e, parent, part, offset);
+    for (const Part& part : look)
+        build(e, parent, part, offset);
 }
 
 } // namespace content

@@ -8,7 +8,8 @@ namespace content {
 
 /// Builds one part and those below it under `parent`, moved by `offset`; returns the part's object
 /// (for a part going into an existing child, that child; the parent when there is no such child).
-engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset = {});
+engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part,
+                          glm::vec3 offset = {});
 /// Builds every part of a look under `parent`, the top ones moved by `offset`.
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset = {});
 

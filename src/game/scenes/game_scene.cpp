@@ -14,7 +14,6 @@
 // three lanes at x = -1.2, 0, 1.2 (the character keeps within x = +-1.35).
 // Parts that no script addresses have no name, so dumps stay readable.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <numbers>
@@ -117,11 +116,10 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
     GameObject& poor = node(e, &root, {0, 0, 0}, "Poor");
     touchable(poor, {.tag = "MakePoor", .holder = root, .box = items.touch});
     content::build(e, poor, items.poorGround);
-    std::vector<GameObject*> looks;
-    for (const content::Part& look : items.poorLooks) looks.push_back(&content::build(e, poor, look));
-    for (GameObject* look : looks) {
-        look->setActive(false);
-        it.poorObjects.push_back(look);
+    for (const content::Part& look : items.poorLooks) {
+        GameObject& o = content::build(e, poor, look);
+        o.setActive(false); // the draw shows one of them
+        it.poorObjects.push_back(&o);
     }
     poor.setActive(false);
     it.RichObj = &rich;
@@ -145,27 +143,28 @@ void thief(engine::Engine& e, const Content& c, GameObject& patch, const content
 
 // ---- the patches -----------------------------------------------------------
 
-/// A mesh of the ground: flat, casting no shadow.
-void groundMesh(engine::Engine& e, GameObject& patch, MeshKind kind, glm::vec3 at, glm::vec3 scale, Color colour,
-                bool unlit = false) {
-    content::build(e, patch,
-                   content::Part{.at = at, .scale = scale, .mesh = kind, .colour = colour, .unlit = unlit, .shadows = false});
-}
-
-/// The ground of one 15-unit piece: road, curbs, lane dashes and lawns.
+/// The ground of one 15-unit piece: road, curbs, lane dashes and lawns, none of which casts a shadow.
 void ground(engine::Engine& e, GameObject& patch, const content::GroundLook& look,
             float length = GroundManager::kPatchLength) {
+    auto lay = [&](content::Part part) {
+        part.shadows = false;
+        content::build(e, patch, part);
+    };
     const float mid = length * 0.5f;
-    groundMesh(e, patch, MeshKind::Plane, {0, 0, mid}, {0.44f, 1, length / 10.0f}, look.road);
+    lay({.at = {0, 0, mid}, .scale = glm::vec3(0.44f, 1, length / 10.0f), .mesh = MeshKind::Plane,
+         .colour = look.road});
     for (float side : {-1.0f, 1.0f}) {
-        groundMesh(e, patch, MeshKind::Plane, {side * 7.2f, -0.02f, mid}, {1.0f, 1, length / 10.0f}, look.lawn);
+        lay({.at = {side * 7.2f, -0.02f, mid}, .scale = glm::vec3(1.0f, 1, length / 10.0f), .mesh = MeshKind::Plane,
+             .colour = look.lawn});
         // Curbs striped like a race track.
         for (float z = 0.0f; z < length; z += 2.5f) {
-            groundMesh(e, patch, MeshKind::Box, {side * 2.3f, 0.12f, z + 0.625f}, {0.28f, 0.24f, 1.25f}, look.curb);
-            groundMesh(e, patch, MeshKind::Box, {side * 2.3f, 0.12f, z + 1.875f}, {0.28f, 0.24f, 1.25f}, look.trim);
+            const glm::vec3 stripe{0.28f, 0.24f, 1.25f};
+            lay({.at = {side * 2.3f, 0.12f, z + 0.625f}, .scale = stripe, .mesh = MeshKind::Box, .colour = look.curb});
+            lay({.at = {side * 2.3f, 0.12f, z + 1.875f}, .scale = stripe, .mesh = MeshKind::Box, .colour = look.trim});
         }
         for (float z = 1.0f; z < length; z += 3.0f) {
-            groundMesh(e, patch, MeshKind::Box, {side * kLane * 0.5f, 0.005f, z}, {0.06f, 0.01f, 1.2f}, look.dash, true);
+            lay({.at = {side * kLane * 0.5f, 0.005f, z}, .scale = glm::vec3(0.06f, 0.01f, 1.2f), .mesh = MeshKind::Box,
+                 .colour = look.dash, .unlit = true});
         }
     }
 }
@@ -317,7 +316,8 @@ void limb(engine::Engine& e, GameObject& outfit, const LimbDef& d) {
 /// One outfit: a whole set of clothes with its own limbs, then what makes it (hats, capes, chains).
 GameObject& outfit(engine::Engine& e, GameObject& character, const content::Character& c, const content::Outfit& o) {
     GameObject& root = node(e, &character, {0, 0, 0}, o.name.c_str());
-    content::build(e, root, content::Part{.at = c.torsoAt, .scale = c.torsoSize, .mesh = MeshKind::Box, .colour = o.top});
+    content::build(e, root,
+                   content::Part{.at = c.torsoAt, .scale = c.torsoSize, .mesh = MeshKind::Box, .colour = o.top});
     for (float side : {-1.0f, 1.0f}) {
         const glm::vec3 mirror{side, 1, 1};
         limb(e, root, {.name = side < 0 ? "LeftArm" : "RightArm", .pivot = c.arm.pivot * mirror, .size = c.arm.size,
@@ -442,7 +442,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
 void buildGame(engine::Engine& e) { buildGameFrom(e, content::shipped()); }
 
 void buildGameFrom(engine::Engine& e, const content::Content& art) {
-    engine::Physics3D::install(e);
+    engine::Physics3D::of(e);
 
     // The level's rules come first: they are set when the scene's objects are created.
     e.create("LevelManager").add<LevelManager>();
@@ -485,7 +485,8 @@ void buildGameFrom(engine::Engine& e, const content::Content& art) {
                                        .shape = platform::SpriteShape::Star});
     meter.moneyLosePS = &touchBurst(e, player,
                                     {.name = "moneyLosePS",
-                                     .colours = engine::Gradient::between({0.45f, 0.4f, 0.35f, 1}, {0.2f, 0.2f, 0.2f, 0}),
+                                     .colours = engine::Gradient::between({0.45f, 0.4f, 0.35f, 1},
+                                                                          {0.2f, 0.2f, 0.2f, 0}),
                                      .shape = platform::SpriteShape::SoftDot});
     meter.floatingPoints = &player.add<FloatingPoints>();
 

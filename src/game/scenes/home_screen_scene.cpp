@@ -63,7 +63,7 @@ void backdrop(engine::Engine& e) {
 }
 
 void ballInWalls(engine::Engine& e) {
-    engine::Physics2D::install(e).setGravity({0, 0});
+    engine::Physics2D::of(e).setGravity({0, 0});
     const glm::vec2 corners[4] = {
         {-kHalfWidth, -kHalfHeight}, {kHalfWidth, -kHalfHeight}, {kHalfWidth, kHalfHeight}, {-kHalfWidth, kHalfHeight}};
     GameObject& walls = e.create("Walls");

@@ -26,11 +26,11 @@ using namespace kit;
 // The wheel, in sector order: sector i comes under the pointer at i x 45 degrees.
 struct Sector {
     std::int32_t prize;
-    Color color;
+    PaletteColour color;
 };
-const Sector kSectors[] = {
+constexpr Sector kSectors[] = {
     {100, kRed},     {25, kOrange}, {250, kDeepGold},
-    {50, kGreen},    {500, kTeal},  {10, {0.25f, 0.45f, 0.95f, 1}},
+    {50, kGreen},    {500, kTeal},  {10, {"wheel-blue"}},
     {1000, kViolet}, {75, kPink},
 };
 constexpr glm::vec2 kWheelAt{0, 20};

@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_mask.h"
+#include "game/content/content.h"
 #include "game/effects/coustom_scale_effect.h"
 #include "game/effects/press_effect.h"
 #include "game/effects/screen_particles.h"
@@ -94,6 +95,8 @@ engine::TextLabel& text(engine::Engine& e, const std::string& name, engine::Game
     label.bold = bold;
     return label;
 }
+
+PaletteColour::operator Color() const { return content::shipped().palette.colours.at(name); }
 
 Color shade(Color c, float k) {
     auto ch = [k](float v) { return std::clamp(k >= 1.0f ? v + (1.0f - v) * (k - 1.0f) : v * k, 0.0f, 1.0f); };

@@ -22,21 +22,28 @@ namespace scenes::kit {
 using platform::Color;
 
 // ---- the palette ----
-inline constexpr Color kNight{0.11f, 0.09f, 0.27f, 1};     ///< screen background
-inline constexpr Color kDusk{0.20f, 0.15f, 0.42f, 1};      ///< panels on the background
-inline constexpr Color kPanel{0.98f, 0.96f, 0.92f, 1};     ///< light cards
-inline constexpr Color kGold{1.0f, 0.78f, 0.16f, 1};
-inline constexpr Color kDeepGold{0.82f, 0.55f, 0.06f, 1};
-inline constexpr Color kOrange{1.0f, 0.55f, 0.12f, 1};
-inline constexpr Color kGreen{0.26f, 0.78f, 0.38f, 1};
-inline constexpr Color kTeal{0.16f, 0.70f, 0.78f, 1};
-inline constexpr Color kPink{0.93f, 0.33f, 0.58f, 1};
-inline constexpr Color kViolet{0.56f, 0.38f, 0.95f, 1};
-inline constexpr Color kRed{0.90f, 0.27f, 0.25f, 1};
-inline constexpr Color kWhite{1, 1, 1, 1};
-inline constexpr Color kInk{0.16f, 0.13f, 0.26f, 1};       ///< text on light cards
-inline constexpr Color kShade{0, 0, 0, 0.28f};             ///< drop shadows
-inline constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.72f};   ///< covers the screen behind a panel
+/// A colour of the game's one palette, assets/palette.json, by its name there; it reads as a Color
+/// once the assets are read, so never in a static initialiser. Each name used is in
+/// content::kColoursTheCodeUses, which the loader holds the palette to.
+struct PaletteColour {
+    const char* name;
+    operator Color() const; // NOLINT: reads as the colour it names
+};
+inline constexpr PaletteColour kNight{"night"};    ///< screen background
+inline constexpr PaletteColour kDusk{"dusk"};      ///< panels on the background
+inline constexpr PaletteColour kPanel{"panel"};    ///< light cards
+inline constexpr PaletteColour kGold{"gold"};
+inline constexpr PaletteColour kDeepGold{"deep-gold"};
+inline constexpr PaletteColour kOrange{"orange"};
+inline constexpr PaletteColour kGreen{"green"};
+inline constexpr PaletteColour kTeal{"teal"};
+inline constexpr PaletteColour kPink{"pink"};
+inline constexpr PaletteColour kViolet{"violet"};
+inline constexpr PaletteColour kRed{"red"};
+inline constexpr PaletteColour kWhite{"white"};
+inline constexpr PaletteColour kInk{"ink"};        ///< text on light cards
+inline constexpr PaletteColour kShade{"shade"};    ///< drop shadows
+inline constexpr PaletteColour kDim{"dim"};        ///< covers the screen behind a panel
 
 /// A screen canvas on the 1080 x 1920 reference; higher sortingOrder draws over lower.
 engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sortingOrder = 0);

@@ -30,7 +30,7 @@ public:
 class Physics3DTest : public ::testing::Test {
 protected:
     Physics3DTest() {
-        world = &Physics3D::install(t.engine());
+        world = &Physics3D::of(t.engine());
         t.load("contacts", [](engine::Engine&) {});
     }
 

@@ -38,7 +38,7 @@ class Physics2DTest : public ::testing::Test {
 protected:
     Physics2DTest() { t.load("plane", [](engine::Engine&) {}); }
 
-    Physics2D& world() { return Physics2D::install(t.engine()); }
+    Physics2D& world() { return Physics2D::of(t.engine()); }
 
     GameObject& ball(const std::string& name, glm::vec2 at, glm::vec2 velocity, float bounciness = 1.0f) {
         GameObject& o = t->create(name);

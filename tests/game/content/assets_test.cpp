@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path shippedDir() { return content::findAssets(std::nullopt); }
+fs::path shippedDir() {
+    return content::findAssets(std::nullopt);
+}
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p);
@@ -52,36 +54,42 @@ struct BadFile {
     const char* file;
     const char* from; ///< the text replaced (its first occurrence); empty: the whole file is `to`
     const char* to;
-    const char* member; ///< the member the message must name
-    const char* why;    ///< a part of the reason it must give
+    const char* member;             ///< the member the message must name
+    const char* why;                ///< a part of the reason it must give
     const char* reported = nullptr; ///< the file the message names, when not the edited one
 };
 
 const BadFile kBadFiles[] = {
     {"not JSON", "patches.json", "", "{\"kinds\": [", "", "not JSON"},
     {"a file missing", "palette.json", nullptr, nullptr, "", "cannot be read"},
-    {"a missing member", "patches.json", ", \"speed\": 1.4}", "}", "kinds[0].layout[20].thief", "missing member \"speed\""},
-    {"a number written as a string", "patches.json", "\"pitch\": 1.2,", "\"pitch\": \"1.2\",", "kinds[0].layout[0].slalom.pitch",
-     "expected a number, found a string"},
+    {"a missing member", "patches.json", ", \"speed\": 1.4}", "}", "kinds[0].layout[20].thief",
+     "missing member \"speed\""},
+    {"a number written as a string", "patches.json", "\"pitch\": 1.2,", "\"pitch\": \"1.2\",",
+     "kinds[0].layout[0].slalom.pitch", "expected a number, found a string"},
     {"a count that is not whole", "patches.json", "\"pile\": 4,", "\"pile\": 4.5,", "kinds[0].layout[0].slalom.pile",
      "expected a whole number"},
     {"a pile of nothing", "patches.json", "\"pile\": 4,", "\"pile\": 0,", "kinds[0].layout[0].slalom.pile",
-     "must be at least 1"},
+     "must be 1 to 1000"},
     {"a pile with no room between its pickups", "patches.json", "\"pileGap\": 0.3}", "\"pileGap\": 0}",
      "kinds[0].layout[0].slalom.pileGap", "must be above 0"},
     {"a misspelt member", "patches.json", "\"from\": 0.6, \"to\": 6.6", "\"form\": 0.6, \"to\": 6.6",
      "kinds[0].layout[0].slalom", "unknown member \"form\""},
     {"an unknown layout entry", "patches.json", "{\"run\": {\"z\": 1.2}}", "{\"wiggle\": {}}",
      "kinds[0].layout[2]", "unknown layout entry \"wiggle\""},
-    {"a slalom that never moves on", "patches.json", "\"pitch\": 1.2,", "\"pitch\": 0,", "kinds[0].layout[0].slalom.pitch",
-     "must be above 0"},
-    {"an unknown colour", "patches.json", "\"curb\": \"race-red\"", "\"curb\": \"rosso\"", "kinds[0].ground.curb",
-     "unknown colour \"rosso\""},
+    {"a slalom that never moves on", "patches.json", "\"pitch\": 1.2,", "\"pitch\": 0,",
+     "kinds[0].layout[0].slalom.pitch", "must be above 0"},
+    {"a slalom of a million items", "patches.json", "\"pitch\": 1.2,", "\"pitch\": 0.000006,",
+     "kinds[0].layout[0].slalom", "more than 1000 items"},
+    {"a run of a million items", "patches.json", "{\"run\": {\"z\": 1.2}}", "{\"run\": {\"z\": 1.2, \"count\": 1000000}}",
+     "kinds[0].layout[2].run.count", "must be 1 to 1000"},
+    {"an unknown colour", "patches.json", "\"curb\": \"race-red\"", "\"curb\": \"rosso\"",
+     "kinds[0].ground.curb", "unknown colour \"rosso\""},
     {"a colour of two channels", "patches.json", "\"curb\": [0.2, 0.35, 0.85]", "\"curb\": [0.2, 0.35]",
      "kinds[1].ground.curb", "expected a colour name or [r, g, b]"},
-    {"a mover of an unknown rich look", "patches.json", "\"Diamond\"", "\"Ruby\"", "kinds[1].layout[2].mover.riches",
-     "unknown rich look \"Ruby\""},
-    {"an unknown prop", "patches.json", "\"tree\"", "\"oak\"", "kinds[0].layout[21].prop.look", "unknown prop \"oak\""},
+    {"a mover of an unknown rich look", "patches.json", "\"Diamond\"", "\"Ruby\"",
+     "kinds[1].layout[2].mover.riches", "unknown rich look \"Ruby\""},
+    {"an unknown prop", "patches.json", "\"tree\"", "\"oak\"", "kinds[0].layout[21].prop.look",
+     "unknown prop \"oak\""},
     {"no patch kinds", "patches.json", "", "{\"kinds\": []}", "kinds", "at least one patch kind"},
     {"an unknown top-level member", "patches.json", "\"kinds\": [", "\"kinds\": [], \"unused\": [", "",
      "unknown member \"unused\""},
@@ -91,12 +99,15 @@ const BadFile kBadFiles[] = {
      "end.layout", "exactly one finish"},
     {"a finish on a plain patch", "patches.json", "{\"run\": {\"z\": 1.2}}",
      "{\"finish\": {\"look\": \"finish-gate\"}}", "kinds[0].layout[2]", "only the end patch"},
-    {"a palette colour out of range", "palette.json", "\"gold\": [1.0, 0.78, 0.16]", "\"gold\": [1.0, 7.8, 0.16]",
-     "colours.gold", "from 0 to 1"},
-    {"a palette colour that is not a list", "palette.json", "\"gold\": [1.0, 0.78, 0.16]", "\"gold\": \"yellow\"",
-     "colours.gold", "expected an array"},
+    {"a palette colour out of range", "palette.json", "\"gold\": [1.0, 0.78, 0.16]",
+     "\"gold\": [1.0, 7.8, 0.16]", "colours.gold", "from 0 to 1"},
+    {"a palette colour that is not a list", "palette.json", "\"gold\": [1.0, 0.78, 0.16]",
+     "\"gold\": \"yellow\"", "colours.gold", "expected a colour name or [r, g, b]"},
+    {"a palette without a colour the interface draws with", "palette.json", "\"night\": [0.11, 0.09, 0.27],",
+     "", "colours", "missing member \"night\""},
     {"an unknown mesh kind", "items.json", "\"mesh\": \"cone\", \"at\": [0, 0.42, 0]",
-     "\"mesh\": \"pyramid\", \"at\": [0, 0.42, 0]", "rich.looks[1].parts[2].mesh", "unknown mesh \"pyramid\""},
+     "\"mesh\": \"pyramid\", \"at\": [0, 0.42, 0]", "rich.looks[1].parts[2].mesh",
+     "unknown mesh \"pyramid\""},
     {"an unknown colour in a look", "props.json", "\"shop-window\"", "\"shop-windw\"", "shop-red[2].colour",
      "unknown colour \"shop-windw\""},
     {"a mesh without a colour", "items.json", "\"scale\": [0.34, 0.05, 0.9], \"colour\": [0.85, 0.25, 0.2]}",
@@ -114,13 +125,17 @@ const BadFile kBadFiles[] = {
      "\"outfits\": [{\"name\": \"Extra\", \"top\": \"gold\", \"sleeve\": \"gold\", \"trousers\": \"gold\", "
      "\"shoes\": \"gold\"}, ",
      "outfits", "expected 7 outfits"},
+    {"two outfits of one name", "character.json", "\"name\": \"Hoodie\"", "\"name\": \"Rags\"",
+     "outfits[1].name", "two outfits are named \"Rags\""},
     {"extras going into no limb", "character.json", "\"into\": \"RightArm\"", "\"into\": \"Tail\"",
      "outfits[5].extras[4].into", "unknown limb \"Tail\""},
     {"a finish gate look without its gate", "props.json", "\"name\": \"FinishGate\"", "\"name\": \"Gate\"",
      "end.layout[2].finish.look", "needs a part named \"FinishGate\"", "patches.json"},
 };
 
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadAssetFiles : public ::testing::TestWithParam<BadFile> {};
 

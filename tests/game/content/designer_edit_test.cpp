@@ -19,28 +19,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse(std::ifstream(p)); }
-void writeJson(const fs::path& p, const nlohmann::json& j) { std::ofstream(p) << j.dump(2); }
+nlohmann::json readJson(const fs::path& p) {
+    return nlohmann::json::parse(std::ifstream(p));
+}
+void writeJson(const fs::path& p, const nlohmann::json& j) {
+    std::ofstream(p) << j.dump(2);
+}
 
 class DesignerEdit : public RunTest {};
 
 TEST_F(DesignerEdit, ANewRichLookAndPatchKindAreInTheLevelBuiltFromTheFiles) {
     testing_support::TempDir dir;
     fs::copy(content::findAssets(std::nullopt), dir.path(), fs::copy_options::recursive);
-    const fs::path items = fs::path(dir.path()) / "items.json", patches = fs::path(dir.path()) / "patches.json";
+    const fs::path items = fs::path(dir.path()) / "items.json",
+                   patches = fs::path(dir.path()) / "patches.json";
 
     nlohmann::json i = readJson(items);
-    i["rich"]["looks"].push_back({{"name", "Ruby"},
-                                  {"at", {0, 0.5, 0}},
-                                  {"parts", {{{"mesh", "sphere"}, {"scale", {0.4, 0.4, 0.4}}, {"colour", {0.9, 0.1, 0.2}}}}}});
+    i["rich"]["looks"].push_back(
+        {{"name", "Ruby"},
+         {"at", {0, 0.5, 0}},
+         {"parts", {{{"mesh", "sphere"}, {"scale", {0.4, 0.4, 0.4}}, {"colour", {0.9, 0.1, 0.2}}}}}});
     writeJson(items, i);
     nlohmann::json p = readJson(patches);
-    p["kinds"].push_back({{"name", "rubies"},
-                          {"ground", {{"road", "road"}, {"curb", "gold"}, {"trim", "off-white"}}},
-                          {"layout",
-                           {{{"run", {{"z", 2.0}, {"count", 3}}}},
-                            {{"mover", {{"from", {-1, 0, 9}}, {"to", {1, 0, 9}}, {"speed", 1.5}, {"riches", "Ruby"}}}},
-                            {{"prop", {{"look", "tree"}, {"at", {3.4, 0, 7}}}}}}}});
+    p["kinds"].push_back(
+        {{"name", "rubies"},
+         {"ground", {{"road", "road"}, {"curb", "gold"}, {"trim", "off-white"}}},
+         {"layout",
+          {{{"run", {{"z", 2.0}, {"count", 3}}}},
+           {{"mover", {{"from", {-1, 0, 9}}, {"to", {1, 0, 9}}, {"speed", 1.5}, {"riches", "Ruby"}}}},
+           {{"prop", {{"look", "tree"}, {"at", {3.4, 0, 7}}}}}}}});
     writeJson(patches, p);
 
     const content::Content assets = content::load(dir.path());

@@ -229,7 +229,7 @@ TEST_F(GameSceneTest, ALevelPlayedTwiceWithTheSameSeedEndsTheSame) {
     setLevel(5);
     auto playOnce = [] {
         testing_support::TestEngine game;
-        engine::Physics3D::install(game.engine());
+        engine::Physics3D::of(game.engine());
         game->random().seed(99);
         game.load("Game", scenes::buildGame);
         GameObject* player = game->findActive("playerParent");

@@ -29,7 +29,7 @@ protected:
                                                               platform::kProfileFileName)) {
         PreferenceStore::install(store.get());
         Haptics::setService(&haptics);
-        engine::Physics3D::install(t.engine());
+        engine::Physics3D::of(t.engine());
     }
     ~RunTest() override {
         Haptics::setService(nullptr);

@@ -29,7 +29,7 @@ std::string readText(const fs::path& p) {
 
 TEST(ShippedAssets, EveryFileLoadsAndDescribesTheLevel) {
     const content::Content c = content::load(shippedDir());
-    EXPECT_EQ(c.patches.size(), 4u);
+    EXPECT_EQ(c.patches.size(), 10u);
     for (const content::PatchKind& p : c.patches) {
         SCOPED_TRACE(p.name);
         EXPECT_FALSE(p.layout.empty());

@@ -180,9 +180,10 @@ TEST_F(GameSceneTest, SteeringForRichesWinsAndCollectingJunkLoses) {
         const char* seek;
         bool wins;
     };
-    // On a fresh profile nine items in ten are rich and they crowd the track, so even a
-    // player after junk ends with more riches than junk there: junk loses from level 4 on.
-    const Case cases[] = {{0, "MakeRich", true}, {4, "MakeRich", true}, {4, "MakePoor", false},
+    // On a fresh profile nine items in ten are rich and their piles crowd the track, so even a
+    // player after junk ends with more riches than junk there; once half the draws are junk,
+    // seeking it loses.
+    const Case cases[] = {{0, "MakeRich", true}, {4, "MakeRich", true}, {7, "MakePoor", false},
                           {9, "MakeRich", true}, {9, "MakePoor", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", steering for " + c.seek);

@@ -148,6 +148,7 @@ Physics3D& Physics3D::of(Engine& engine) {
 void Physics3D::add(Collider& c) {
     if (c.world_) return;
     c.world_ = this;
+    c.serial_ = ++joined_;
     c.slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
     entries_.emplace_back();
@@ -391,10 +392,23 @@ void Physics3D::fixedStep(float /*dt*/) {
             const Collider* cb = colliderAt(unpacked(p.b));
             const Entry& ea = entries_[static_cast<std::size_t>(ca->slot_)];
             const Entry& eb = entries_[static_cast<std::size_t>(cb->slot_)];
-            enters_.push_back({unpacked(p.a), unpacked(p.b),
-                               ea.body >= 0 ? bodies_[static_cast<std::size_t>(ea.body)]->handleId() : HandleId{},
-                               eb.body >= 0 ? bodies_[static_cast<std::size_t>(eb.body)]->handleId() : HandleId{}});
+            Enter e{unpacked(p.a), unpacked(p.b),
+                    ea.body >= 0 ? bodies_[static_cast<std::size_t>(ea.body)]->handleId() : HandleId{},
+                    eb.body >= 0 ? bodies_[static_cast<std::size_t>(eb.body)]->handleId() : HandleId{},
+                    ca->serial_, cb->serial_};
+            if (e.serialA > e.serialB) {
+                std::swap(e.a, e.b);
+                std::swap(e.bodyA, e.bodyB);
+                std::swap(e.serialA, e.serialB);
+            }
+            enters_.push_back(e);
         }
+        // Told in the order the colliders joined the world, not by handle: handle numbers depend on
+        // what the process made and unmade before, so the same scene played twice in one process
+        // would otherwise meet two contacts of one step in either order.
+        std::sort(enters_.begin(), enters_.end(), [](const Enter& x, const Enter& y) {
+            return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
+        });
     }
     contacts_.swap(next_);
 

@@ -94,8 +94,9 @@ private:
         bool operator==(const Pair& o) const = default;
     };
     struct Enter {
-        HandleId a, b;         // the two colliders
+        HandleId a, b;         // the two colliders, the one that joined the world first as a
         HandleId bodyA, bodyB; // their bodies (null handle when none)
+        std::uint64_t serialA, serialB;
     };
     void deliver(HandleId self, HandleId body, HandleId other);
 
@@ -115,6 +116,7 @@ private:
     bool bodyEntriesStale_ = true;
     bool bodiesChanged_ = false; // every entry looks its body up again
     float maxReach_ = 0.0f;      // the largest reach of any entry so far
+    std::uint64_t joined_ = 0;   // colliders that have joined, for their serial numbers
     std::vector<Pair> contacts_, next_;
     std::vector<Enter> enters_;
 };

@@ -26,6 +26,14 @@ glm::vec3 moverAt(const MoverItem& m, double time) {
     return m.Pos1 + (m.Pos2 - m.Pos1) * t;
 }
 
+/// Visits the active objects at and below `o`, parents first; an inactive branch (a variant the draw
+/// did not show) is skipped whole.
+template <class F> void visitActive(engine::GameObject& o, F& visit) {
+    if (!o.activeInHierarchy()) return;
+    visit(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) visitActive(*o.child(i), visit);
+}
+
 } // namespace
 
 void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& player) {
@@ -37,9 +45,9 @@ void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& pl
     }
     const bool cautious = policy_ == Policy::Cautious;
     things_.clear();
-    track.walk([&](engine::GameObject& o) {
+    auto look = [&](engine::GameObject& o) {
         const bool rich = o.compareTag("MakeRich");
-        if (!o.activeInHierarchy() || (!rich && !o.compareTag("MakePoor"))) return;
+        if (!rich && !o.compareTag("MakePoor")) return;
         auto* box = o.get<engine::BoxCollider>();
         if (!box) return;
         // The box as the world has it: scaled with its parents (tracks are never turned).
@@ -67,7 +75,21 @@ void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& pl
         t.reachX += margin;
         t.reachZ += margin;
         things_.push_back(t);
-    });
+    };
+    visitActive(track, look);
+    {
+        std::size_t n1 = 0, n2 = 0;
+        auto c1 = [&](engine::GameObject& o) { if (o.compareTag("MakeRich") || o.compareTag("MakePoor")) ++n1; };
+        visitActive(track, c1);
+        track.walk([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy() || !(o.compareTag("MakeRich") || o.compareTag("MakePoor"))) return;
+            ++n2;
+            bool anc = true;
+            for (auto* p = o.parent(); p; p = p->parent()) anc = anc && p->activeInHierarchy();
+            if (!anc) fprintf(stderr, "stale: %s under %s parent self=%d\n", o.name().c_str(), o.parent()->name().c_str(), (int)o.parent()->activeSelf());
+        });
+        if (n1 != n2) fprintf(stderr, "differ %zu %zu\n", n1, n2);
+    }
     std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.z < b.z; });
     first_ = 0;
     lastZ_ = player.transform().position().z;

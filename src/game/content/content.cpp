@@ -103,7 +103,9 @@ Pile readPile(const AssetValue& x) {
     Pile p;
     if (auto count = x.find("pile")) {
         p.count = count->integer();
-        if (p.count < 1 || p.count > kMostItemsInARow) count->fail("must be 1 to " + std::to_string(kMostItemsInARow));
+        if (p.count < 1 || p.count > kMostItemsInARow) {
+            count->fail("must be 1 to " + std::to_string(kMostItemsInARow));
+        }
     }
     p.gap = numberOr(x, "pileGap", p.gap);
     if (p.gap <= 0.0f) x["pileGap"].fail("must be above 0");

@@ -239,11 +239,26 @@ void Physics3D::refreshEntry(std::size_t slot) {
 }
 
 void Physics3D::dropFromOrder(std::size_t slot) {
+    // Only marked here, and dropped all at once at the next step: a scene's teardown or a level's
+    // start removes thousands of colliders, and closing each gap at once cost the whole order each.
     const std::uint32_t at = position_[slot];
     if (at == kUnplaced) return;
-    order_.erase(order_.begin() + at);
-    for (std::size_t k = at; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+    order_[at].slot = kGone;
+    ++goneKeys_;
     position_[slot] = kUnplaced;
+}
+
+void Physics3D::dropGoneKeys() {
+    if (goneKeys_ == 0) return;
+    std::size_t w = 0;
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        if (order_[k].slot == kGone) continue;
+        order_[w] = order_[k];
+        position_[order_[w].slot] = static_cast<std::uint32_t>(w);
+        ++w;
+    }
+    order_.resize(w);
+    goneKeys_ = 0;
 }
 
 void Physics3D::placeInOrder(std::size_t slot) {
@@ -324,6 +339,7 @@ bool Physics3D::overlaps(const Collider& a, const Collider& b) { return overlaps
 // ---- the step ----
 
 void Physics3D::fixedStep(float /*dt*/) {
+    dropGoneKeys();
     next_.clear();
     enters_.clear();
     if (!bodies_.empty()) {

@@ -26,6 +26,14 @@ glm::vec3 moverAt(const MoverItem& m, double time) {
     return m.Pos1 + (m.Pos2 - m.Pos1) * t;
 }
 
+/// Visits the active objects at and below `o`, parents first; an inactive branch (a variant the draw
+/// did not show) is skipped whole.
+template <class F> void visitActive(engine::GameObject& o, F& visit) {
+    if (!o.activeInHierarchy()) return;
+    visit(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) visitActive(*o.child(i), visit);
+}
+
 } // namespace
 
 void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& player) {
@@ -37,9 +45,9 @@ void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& pl
     }
     const bool cautious = policy_ == Policy::Cautious;
     things_.clear();
-    track.walk([&](engine::GameObject& o) {
+    auto look = [&](engine::GameObject& o) {
         const bool rich = o.compareTag("MakeRich");
-        if (!o.activeInHierarchy() || (!rich && !o.compareTag("MakePoor"))) return;
+        if (!rich && !o.compareTag("MakePoor")) return;
         auto* box = o.get<engine::BoxCollider>();
         if (!box) return;
         // The box as the world has it: scaled with its parents (tracks are never turned).
@@ -67,7 +75,21 @@ void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& pl
         t.reachX += margin;
         t.reachZ += margin;
         things_.push_back(t);
-    });
+    };
+    visitActive(track, look);
+    {
+        std::size_t n1 = 0, n2 = 0;
+        auto c1 = [&](engine::GameObject& o) { if (o.compareTag("MakeRich") || o.compareTag("MakePoor")) ++n1; };
+        visitActive(track, c1);
+        track.walk([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy() || !(o.compareTag("MakeRich") || o.compareTag("MakePoor"))) return;
+            ++n2;
+            bool anc = true;
+            for (auto* p = o.parent(); p; p = p->parent()) anc = anc && p->activeInHierarchy();
+            if (!anc) fprintf(stderr, "stale: %s under %s parent self=%d\n", o.name().c_str(), o.parent()->name().c_str(), (int)o.parent()->activeSelf());
+        });
+        if (n1 != n2) fprintf(stderr, "differ %zu %zu\n", n1, n2);
+    }
     std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.z < b.z; });
     first_ = 0;
     lastZ_ = player.transform().position().z;
@@ -133,7 +155,12 @@ float Bot::plan(engine::Engine& e) {
             for (int k = k0; k <= k1; ++k) meetings_.push_back({i, k, t.base.x, t.reachX, t.weight});
             continue;
         }
-        for (int k = 0; k <= kSteps; ++k) {
+        // Only the steps at which the glider's stretch along the track is within reach need its place.
+        const float near = t.base.z + std::min(t.mover->Pos1.z, t.mover->Pos2.z) - t.reachZ;
+        const float far = t.base.z + std::max(t.mover->Pos1.z, t.mover->Pos2.z) + t.reachZ;
+        const int k0 = std::max(0, static_cast<int>(std::floor((near - me.z) / stride)));
+        const int k1 = std::min(kSteps, static_cast<int>(std::ceil((far - me.z) / stride)));
+        for (int k = k0; k <= k1; ++k) {
             const glm::vec3 p = t.base + moverAt(*t.mover, now + kStep * k);
             if (std::abs(me.z + stride * static_cast<float>(k) - p.z) < t.reachZ)
                 meetings_.push_back({i, k, p.x, t.reachX, t.weight});
@@ -149,7 +176,10 @@ float Bot::plan(engine::Engine& e) {
     auto cellOf = [](float x) { return std::clamp(static_cast<int>((x + kBand) / kCell), 0, kCells - 1); };
     auto centreOf = [](int c) { return -kBand + (static_cast<float>(c) + 0.5f) * kCell; };
 
-    for (auto& row : gain_) row.fill(0.0f);
+    // Steps past the last meeting are worth nothing, so the search starts at the last one.
+    int last = 1;
+    for (const Meeting& mt : meetings_) last = std::max(last, mt.step);
+    for (int k = 0; k <= last; ++k) gain_[static_cast<std::size_t>(k)].fill(0.0f);
     for (std::size_t m = 0; m < meetings_.size();) {
         std::size_t end = m + 1;
         while (end < meetings_.size() && meetings_[end].thing == meetings_[m].thing) ++end;
@@ -173,8 +203,8 @@ float Bot::plan(engine::Engine& e) {
         for (int c = 0; c < kCells; ++c) r[c] = {cellOf(lowest(centreOf(c))), cellOf(highest(centreOf(c)))};
         return r;
     }();
-    std::array<float, kCells> next = gain_[kSteps], here{};
-    for (int k = kSteps - 1; k >= 1; --k) {
+    std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
+    for (int k = last - 1; k >= 1; --k) {
         int lo = 0, hi = -1; // window [lo, hi] of next
         std::array<int, kCells> queue{};
         int qHead = 0, qTail = 0;

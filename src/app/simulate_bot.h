@@ -16,8 +16,8 @@ class MoverItem;
 namespace app::sim {
 
 /// The look ahead: steps of a few frames, places across the track.
-inline constexpr int kStepFrames = 2;
-inline constexpr int kSteps = 24; // 0.8 s
+inline constexpr int kStepFrames = 3;
+inline constexpr int kSteps = 16; // 0.8 s
 inline constexpr int kCells = 27; // 0.1 apart
 
 class Bot {

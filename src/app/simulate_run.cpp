@@ -94,6 +94,43 @@ std::uint64_t runSeed(std::uint64_t seed, std::int32_t level, std::int32_t run) 
                             static_cast<std::uint32_t>(run)));
 }
 
+namespace {
+
+/// A fresh engine as a run has it: a frozen clock, the screen, the seed and the scene.
+void setUp(engine::Engine& e, std::uint64_t seed) {
+    auto clock = std::make_shared<platform::AdjustableClock>();
+    clock->freeze(true);
+    e.setClock(clock);
+    e.input().setScreenSize(540, 960);
+    e.random().seed(seed);
+    engine::Tweens::of(e);
+    engine::UiSystem::of(e);
+    engine::Physics3D::of(e);
+    e.registerScene("Game", scenes::buildGame);
+}
+
+/// Builds the "Game" scene once and throws it away, so that what every run shares and never
+/// changes (the asset files read, the interface's pictures painted) is made in this process
+/// before the workers fork from it, not once in each worker at its first run.
+void prepareSharedData() {
+    MemoryPreferences profile;
+    const bool hadStore = PreferenceStore::installed();
+    platform::Preferences* previous = hadStore ? &PreferenceStore::get() : nullptr;
+    PreferenceStore::install(&profile);
+    GameManager::resetForTests();
+    platform::log::Sink sink = platform::log::setSink([](platform::log::Level, std::string_view) {});
+    {
+        engine::Engine e;
+        setUp(e, 1);
+        e.loadSceneNow("Game");
+    }
+    platform::log::setSink(std::move(sink));
+    GameManager::resetForTests();
+    PreferenceStore::install(previous);
+}
+
+} // namespace
+
 RunResult playRun(std::int32_t level, Policy policy, std::uint64_t seed, LevelFacts* facts, long* frames) {
     MemoryPreferences profile;
     const std::int32_t stored = level - 1;
@@ -107,15 +144,7 @@ RunResult playRun(std::int32_t level, Policy policy, std::uint64_t seed, LevelFa
     RunResult result;
     {
         engine::Engine e;
-        auto clock = std::make_shared<platform::AdjustableClock>();
-        clock->freeze(true);
-        e.setClock(clock);
-        e.input().setScreenSize(540, 960);
-        e.random().seed(seed);
-        engine::Tweens::of(e);
-        engine::UiSystem::of(e);
-        engine::Physics3D::of(e);
-        e.registerScene("Game", scenes::buildGame);
+        setUp(e, seed);
         e.loadSceneNow("Game");
 
         engine::GameObject* player = e.findActive("playerParent");
@@ -262,6 +291,7 @@ std::vector<Row> simulate(const Options& o, const Progress& progress) {
 
     int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     jobs = static_cast<int>(std::min<std::int64_t>(jobs, total));
+    prepareSharedData();
     std::fflush(nullptr); // a child must not write out the parent's buffered output again
     std::vector<pid_t> workers;
     const pid_t self = getpid();
@@ -290,7 +320,7 @@ std::vector<Row> simulate(const Options& o, const Progress& progress) {
             }
         }
         if (progress) progress(shared->done.load(), total);
-        if (alive > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (alive > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2)); // runs of a short level take a few ms
     }
     if (shared->failed.load() || crashed || shared->done.load() != total) {
         const std::string why = shared->message[0] ? shared->message : "a worker stopped before its runs were done";

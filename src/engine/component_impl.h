@@ -113,6 +113,16 @@ template <class F> void visitActiveBelow(GameObject& o, F& visit) {
     visit(o);
     for (std::size_t i = 0; i < o.childCount(); ++i) visitActiveBelow(*o.child(i), visit);
 }
+/// Depth first, parents first, over the active objects below and at `o`, until `match` says yes:
+/// a search stops at what it looks for and never goes down an inactive branch.
+template <class F> bool findActiveBelow(GameObject& o, F&& match) {
+    if (!o.activeInHierarchy() || o.destroying()) return false;
+    if (match(o)) return true;
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        if (findActiveBelow(*o.child(i), match)) return true;
+    }
+    return false;
+}
 } // namespace detail
 
 template <class F> void Engine::visitActive(F&& visit) const {
@@ -125,15 +135,21 @@ template <class F> void Engine::visitActive(F&& visit) const {
 template <class T> T* Engine::findFirstActive() const {
     T* found = nullptr;
     walkRoots([&](GameObject& root) {
-        root.walk([&](GameObject& o) {
-            if (found || !o.activeInHierarchy() || o.destroying()) return;
+        detail::findActiveBelow(root, [&](GameObject& o) {
             for (const auto& c : o.components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                // A final type is told by its type number, much cheaper than a cast that fails on
+                // nearly every component of a scene.
+                if constexpr (std::is_final_v<T>) {
+                    if (c->type_ != detail::componentType<T>()) continue;
+                    found = static_cast<T*>(c.get());
+                    return true;
+                } else if (auto* t = dynamic_cast<T*>(c.get())) {
                     found = t;
-                    return;
+                    return true;
                 }
             }
+            return false;
         });
         return found == nullptr;
     });

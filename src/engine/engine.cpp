@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "platform/log.h"
 
@@ -85,8 +84,11 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     beginBatch();
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     GameObject& copy = copyTree(*this, original, parent, pairs);
-    std::unordered_map<std::uint64_t, HandleId> remap;
-    for (auto& [from, to] : pairs) remap[packed(from->handleId())] = to->handleId();
+    // Original handle to copy's handle, sorted once and searched for each reference to fix: far
+    // cheaper than a hash map for the thousands of objects and components of a patch.
+    std::vector<std::pair<std::uint64_t, HandleId>> remap;
+    remap.reserve(pairs.size() * 3);
+    for (auto& [from, to] : pairs) remap.emplace_back(packed(from->handleId()), to->handleId());
 
     detail::RefFixups fixups;
     for (auto& [from, to] : pairs) {
@@ -105,12 +107,14 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
             to->attachComponent(fresh);
-            remap[packed(c->handleId())] = fresh->handleId();
+            remap.emplace_back(packed(c->handleId()), fresh->handleId());
         }
     }
+    std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (HandleId* ref : fixups.refs) {
-        auto it = remap.find(packed(*ref));
-        if (it != remap.end()) *ref = it->second;
+        const std::uint64_t k = packed(*ref);
+        auto it = std::lower_bound(remap.begin(), remap.end(), k, [](const auto& e, std::uint64_t v) { return e.first < v; });
+        if (it != remap.end() && it->first == k) *ref = it->second;
     }
     endBatch();
     return copy;
@@ -143,8 +147,10 @@ bool Engine::survivesLoads(const GameObject& object) const { return object.membe
 GameObject* Engine::findActive(std::string_view name) const {
     GameObject* found = nullptr;
     walkRoots([&](GameObject& root) {
-        root.walk([&](GameObject& o) {
-            if (!found && o.activeInHierarchy() && !o.destroying() && o.name() == name) found = &o;
+        detail::findActiveBelow(root, [&](GameObject& o) {
+            if (o.name() != name) return false;
+            found = &o;
+            return true;
         });
         return found == nullptr;
     });

@@ -40,6 +40,8 @@ private:
     Physics3D* world_ = nullptr;
     int slot_ = -1;       // index in the world's list while registered
     bool queued_ = false; // its world shape is to be worked out again at the next step
+    int queueSlot_ = -1;  // where in the world's queue, while queued
+    std::uint64_t serial_ = 0; // when it joined its world: new contacts are told in this order
 };
 
 /// An oriented box of `size` (local units) around `center`.

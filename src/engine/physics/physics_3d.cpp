@@ -148,6 +148,7 @@ Physics3D& Physics3D::of(Engine& engine) {
 void Physics3D::add(Collider& c) {
     if (c.world_) return;
     c.world_ = this;
+    c.serial_ = ++joined_;
     c.slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
     entries_.emplace_back();
@@ -160,8 +161,13 @@ void Physics3D::remove(Collider& c) {
     if (c.world_ != this) return;
     c.transform().removeWatch(c);
     if (c.queued_) {
-        queue_.erase(std::find(queue_.begin(), queue_.end(), &c));
+        // The last of the queue takes its place: the order of the queue changes nothing.
+        const auto at = static_cast<std::size_t>(c.queueSlot_);
+        queue_[at] = queue_.back();
+        queue_[at]->queueSlot_ = static_cast<int>(at);
+        queue_.pop_back();
         c.queued_ = false;
+        c.queueSlot_ = -1;
     }
     const auto slot = static_cast<std::size_t>(c.slot_);
     const std::size_t last = colliders_.size() - 1;
@@ -198,6 +204,7 @@ void Physics3D::remove(Rigidbody& b) {
 void Physics3D::queue(Collider& c) {
     if (c.queued_) return;
     c.queued_ = true;
+    c.queueSlot_ = static_cast<int>(queue_.size());
     queue_.push_back(&c);
 }
 
@@ -232,11 +239,26 @@ void Physics3D::refreshEntry(std::size_t slot) {
 }
 
 void Physics3D::dropFromOrder(std::size_t slot) {
+    // Only marked here, and dropped all at once at the next step: a scene's teardown or a level's
+    // start removes thousands of colliders, and closing each gap at once cost the whole order each.
     const std::uint32_t at = position_[slot];
     if (at == kUnplaced) return;
-    order_.erase(order_.begin() + at);
-    for (std::size_t k = at; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+    order_[at].slot = kGone;
+    ++goneKeys_;
     position_[slot] = kUnplaced;
+}
+
+void Physics3D::dropGoneKeys() {
+    if (goneKeys_ == 0) return;
+    std::size_t w = 0;
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        if (order_[k].slot == kGone) continue;
+        order_[w] = order_[k];
+        position_[order_[w].slot] = static_cast<std::uint32_t>(w);
+        ++w;
+    }
+    order_.resize(w);
+    goneKeys_ = 0;
 }
 
 void Physics3D::placeInOrder(std::size_t slot) {
@@ -317,6 +339,7 @@ bool Physics3D::overlaps(const Collider& a, const Collider& b) { return overlaps
 // ---- the step ----
 
 void Physics3D::fixedStep(float /*dt*/) {
+    dropGoneKeys();
     next_.clear();
     enters_.clear();
     if (!bodies_.empty()) {
@@ -331,6 +354,7 @@ void Physics3D::fixedStep(float /*dt*/) {
         const bool resort = unplaced > 64;
         for (Collider* c : queue_) {
             c->queued_ = false;
+            c->queueSlot_ = -1;
             const auto slot = static_cast<std::size_t>(c->slot_);
             refreshEntry(slot);
             if (resort) {
@@ -384,10 +408,23 @@ void Physics3D::fixedStep(float /*dt*/) {
             const Collider* cb = colliderAt(unpacked(p.b));
             const Entry& ea = entries_[static_cast<std::size_t>(ca->slot_)];
             const Entry& eb = entries_[static_cast<std::size_t>(cb->slot_)];
-            enters_.push_back({unpacked(p.a), unpacked(p.b),
-                               ea.body >= 0 ? bodies_[static_cast<std::size_t>(ea.body)]->handleId() : HandleId{},
-                               eb.body >= 0 ? bodies_[static_cast<std::size_t>(eb.body)]->handleId() : HandleId{}});
+            Enter e{unpacked(p.a), unpacked(p.b),
+                    ea.body >= 0 ? bodies_[static_cast<std::size_t>(ea.body)]->handleId() : HandleId{},
+                    eb.body >= 0 ? bodies_[static_cast<std::size_t>(eb.body)]->handleId() : HandleId{},
+                    ca->serial_, cb->serial_};
+            if (e.serialA > e.serialB) {
+                std::swap(e.a, e.b);
+                std::swap(e.bodyA, e.bodyB);
+                std::swap(e.serialA, e.serialB);
+            }
+            enters_.push_back(e);
         }
+        // Told in the order the colliders joined the world, not by handle: handle numbers depend on
+        // what the process made and unmade before, so the same scene played twice in one process
+        // would otherwise meet two contacts of one step in either order.
+        std::sort(enters_.begin(), enters_.end(), [](const Enter& x, const Enter& y) {
+            return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
+        });
     }
     contacts_.swap(next_);
 

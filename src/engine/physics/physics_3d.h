@@ -78,6 +78,7 @@ private:
     void refreshEntry(std::size_t slot);
     void placeInOrder(std::size_t slot);
     void dropFromOrder(std::size_t slot);
+    void dropGoneKeys();
 
     struct Entry {
         Placement placement;
@@ -94,8 +95,9 @@ private:
         bool operator==(const Pair& o) const = default;
     };
     struct Enter {
-        HandleId a, b;         // the two colliders
+        HandleId a, b;         // the two colliders, the one that joined the world first as a
         HandleId bodyA, bodyB; // their bodies (null handle when none)
+        std::uint64_t serialA, serialB;
     };
     void deliver(HandleId self, HandleId body, HandleId other);
 
@@ -109,12 +111,15 @@ private:
         bool operator<(const Key& o) const { return z != o.z ? z < o.z : slot < o.slot; }
     };
     static constexpr std::uint32_t kUnplaced = 0xffffffffu;
+    static constexpr std::uint32_t kGone = 0xfffffffeu; // the slot of a key left by a removed collider
     std::vector<Key> order_;              // the placed entries by the z of their centres
+    std::size_t goneKeys_ = 0;            // keys of removed colliders, dropped at the next step
     std::vector<std::uint32_t> position_; // by slot: index in order_, or kUnplaced
     std::vector<std::uint32_t> bodyEntries_; // slots of the colliders that belong to a body, ascending
     bool bodyEntriesStale_ = true;
     bool bodiesChanged_ = false; // every entry looks its body up again
     float maxReach_ = 0.0f;      // the largest reach of any entry so far
+    std::uint64_t joined_ = 0;   // colliders that have joined, for their serial numbers
     std::vector<Pair> contacts_, next_;
     std::vector<Enter> enters_;
 };

@@ -80,6 +80,13 @@ struct GroundLook {
     Color road, curb, trim, lawn, dash;
 };
 
+/// What a rich draw of an item holds: `count` pickups in a row along the track,
+/// `gap` apart, each touched on its own, so one rich draw can be worth several
+/// poor ones. A poor draw is one piece of junk whatever the pile.
+struct Pile {
+    int count = 1;
+    float gap = 0.35f;
+};
 /// Items in a slalom: one every `pitch` down the patch, swinging from one side
 /// of the centre line to the other, the whole weaving `sway` across over `swayLength`.
 struct Slalom {
@@ -88,11 +95,13 @@ struct Slalom {
     float side = 0.95f;
     float sway = 0;
     float swayLength = 15;
+    Pile pile{};
 };
 /// A run of `count` items `pitch` apart from z, at x (the centre line unless given).
 struct ItemRun {
     float z = 0, pitch = 0.6f, x = 0;
     int count = 1;
+    Pile pile{};
 };
 /// An item sliding between two places, in one rich look.
 struct MovingItem {

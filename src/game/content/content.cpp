@@ -99,6 +99,19 @@ GroundLook readGround(const Reader& r, const AssetValue& v) {
 /// More items than this in one row is a slip of the pen (a pitch a hundred times too small), not a level.
 constexpr int kMostItemsInARow = 1000;
 
+Pile readPile(const AssetValue& x) {
+    Pile p;
+    if (auto count = x.find("pile")) {
+        p.count = count->integer();
+        if (p.count < 1 || p.count > kMostItemsInARow) {
+            count->fail("must be 1 to " + std::to_string(kMostItemsInARow));
+        }
+    }
+    p.gap = numberOr(x, "pileGap", p.gap);
+    if (p.gap <= 0.0f) x["pileGap"].fail("must be above 0");
+    return p;
+}
+
 LayoutEntry readEntry(const AssetValue& v) {
     static constexpr const char* kKinds = "slalom, run, mover, thief, prop or finish";
     const std::vector<std::string> keys = v.keys();
@@ -107,7 +120,7 @@ LayoutEntry readEntry(const AssetValue& v) {
     const AssetValue x = v[kind.c_str()];
     LayoutEntry e{};
     if (kind == "slalom") {
-        x.only({"from", "to", "pitch", "side", "sway", "swayLength"});
+        x.only({"from", "to", "pitch", "side", "sway", "swayLength", "pile", "pileGap"});
         const Slalom d;
         e.kind = LayoutEntry::Kind::Slalom;
         e.slalom = {.from = numberOr(x, "from", d.from),
@@ -115,20 +128,22 @@ LayoutEntry readEntry(const AssetValue& v) {
                     .pitch = numberOr(x, "pitch", d.pitch),
                     .side = numberOr(x, "side", d.side),
                     .sway = numberOr(x, "sway", d.sway),
-                    .swayLength = numberOr(x, "swayLength", d.swayLength)};
+                    .swayLength = numberOr(x, "swayLength", d.swayLength),
+                    .pile = readPile(x)};
         if (e.slalom.pitch <= 0.0f) x["pitch"].fail("must be above 0");
         if (e.slalom.swayLength <= 0.0f) x["swayLength"].fail("must be above 0");
         if ((e.slalom.to - e.slalom.from) / e.slalom.pitch > kMostItemsInARow) {
             x.fail("more than " + std::to_string(kMostItemsInARow) + " items in one slalom");
         }
     } else if (kind == "run") {
-        x.only({"z", "count", "pitch", "x"});
+        x.only({"z", "count", "pitch", "x", "pile", "pileGap"});
         const ItemRun d;
         e.kind = LayoutEntry::Kind::Run;
         e.run = {.z = x["z"].number(),
                  .pitch = numberOr(x, "pitch", d.pitch),
                  .x = numberOr(x, "x", d.x),
-                 .count = x.find("count") ? x["count"].integer() : d.count};
+                 .count = x.find("count") ? x["count"].integer() : d.count,
+                 .pile = readPile(x)};
         if (e.run.count < 1 || e.run.count > kMostItemsInARow) {
             x["count"].fail("must be 1 to " + std::to_string(kMostItemsInARow));
         }

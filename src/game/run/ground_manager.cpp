@@ -13,6 +13,22 @@ std::int32_t GroundManager::PatchPerLevel() const {
     return static_cast<std::int32_t>(static_cast<float>(CurrentLevel() + 1) * 1.2f);
 }
 
+std::int32_t GroundManager::kindAt(std::int32_t unlocked, std::int32_t i, std::int32_t kinds) {
+    return std::max(unlocked - i, 0) % kinds;
+}
+
+std::vector<bool> GroundManager::kindsLaidOut(std::size_t kinds) const {
+    std::vector<bool> used(kinds, false);
+    if (kinds == 0) return used;
+    const std::int32_t unlocked = (CurrentLevel() + 1) / changePatchAfterLevel;
+    // Past the newest kinds the row is all kind 0, so the first few patches tell it all.
+    const std::int32_t count = std::min(PatchPerLevel(), static_cast<std::int32_t>(kinds) + 1);
+    for (std::int32_t i = 0; i < count; ++i) {
+        used[static_cast<std::size_t>(kindAt(unlocked, i, static_cast<std::int32_t>(kinds)))] = true;
+    }
+    return used;
+}
+
 void GroundManager::onEnable() {
     const std::int32_t L = CurrentLevel();
     unlockedPatch = (L + 1) / changePatchAfterLevel;
@@ -29,8 +45,13 @@ void GroundManager::onEnable() {
         return;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t k = std::max(unlockedPatch - i, 0) % kinds;
-        place(*Patches[static_cast<std::size_t>(k)], i);
+        const engine::GameObject* kind = Patches[static_cast<std::size_t>(kindAt(unlockedPatch, i, kinds))].get();
+        if (!kind) {
+            platform::log::error("GroundManager on \"", gameObject().name(), "\": patch kind ", kindAt(unlockedPatch, i, kinds),
+                                 " is not built; its patch is left out");
+            continue;
+        }
+        place(*kind, i);
     }
     place(*endPatch, count);
 }

@@ -25,6 +25,12 @@ public:
     /// The stored highest unlocked level.
     std::int32_t CurrentLevel() const;
 
+    /// Which of `kinds` patch kinds the stored level lays out, so a scene can
+    /// build only those: an entry of Patches that is never copied may be null.
+    std::vector<bool> kindsLaidOut(std::size_t kinds) const;
+
 private:
     std::int32_t PatchPerLevel() const;
+    /// The kind of the i-th patch of a row whose newest unlocked kind is `unlocked`.
+    static std::int32_t kindAt(std::int32_t unlocked, std::int32_t i, std::int32_t kinds);
 };

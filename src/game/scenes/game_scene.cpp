@@ -88,16 +88,31 @@ glm::quat looking(glm::vec3 direction) { return glm::quatLookAtLH(glm::normalize
 // ---- the track items -------------------------------------------------------
 
 /// One track item at (x, z) of its patch: a rich look or, when the draw says
-/// so, one of the poor ones. Touching either hides the whole item.
-GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::vec2 xz, const content::Part& richLook) {
+/// so, one of the poor ones. Touching either hides the whole item; a rich pile
+/// of several pickups (each a "Pickup" in a row along the track) loses one
+/// pickup a touch.
+GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::vec2 xz, const content::Part& richLook,
+                 const content::Pile& pile = {}) {
     const content::TrackItems& items = c.items;
     GameObject& root = node(e, &patch, {xz.x, 0, xz.y}, "Item");
     root.transform().setLocalScale(glm::vec3(items.scale));
     auto& it = root.add<Item>();
     GameObject& rich = node(e, &root, {0, 0, 0}, "Rich");
-    touchable(rich, {.tag = "MakeRich", .holder = root, .box = items.touch});
-    content::build(e, rich, items.richGround);
-    content::build(e, rich, richLook);
+    if (pile.count <= 1) {
+        touchable(rich, {.tag = "MakeRich", .holder = root, .box = items.touch});
+        content::build(e, rich, items.richGround);
+        content::build(e, rich, richLook);
+    } else {
+        // The gap is in track units; the item is scaled.
+        const float gap = pile.gap / items.scale;
+        for (int i = 0; i < pile.count; ++i) {
+            const float z = gap * (static_cast<float>(i) - 0.5f * static_cast<float>(pile.count - 1));
+            GameObject& pickup = node(e, &rich, {0, 0, z}, "Pickup");
+            touchable(pickup, {.tag = "MakeRich", .holder = pickup, .box = items.touch});
+            content::build(e, pickup, items.richGround);
+            content::build(e, pickup, richLook);
+        }
+    }
     GameObject& poor = node(e, &root, {0, 0, 0}, "Poor");
     touchable(poor, {.tag = "MakePoor", .holder = root, .box = items.touch});
     content::build(e, poor, items.poorGround);
@@ -174,13 +189,13 @@ void slalom(engine::Engine& e, const Content& c, GameObject& patch, const conten
     int i = 0;
     for (float z = s.from; z <= s.to + 1e-3f; z += s.pitch, ++i) {
         const float x = swayAt(s, z) + (i % 2 ? s.side : -s.side);
-        item(e, c, patch, {std::clamp(x, -1.3f, 1.3f), z}, nextRiches(c, look));
+        item(e, c, patch, {std::clamp(x, -1.3f, 1.3f), z}, nextRiches(c, look), s.pile);
     }
 }
 
 void run(engine::Engine& e, const Content& c, GameObject& patch, const content::ItemRun& r, int& look) {
     for (int i = 0; i < r.count; ++i) {
-        item(e, c, patch, {r.x, r.z + r.pitch * static_cast<float>(i)}, nextRiches(c, look));
+        item(e, c, patch, {r.x, r.z + r.pitch * static_cast<float>(i)}, nextRiches(c, look), r.pile);
     }
 }
 
@@ -435,7 +450,11 @@ void buildGameFrom(engine::Engine& e, const content::Content& art) {
     GameObject& track = e.create("Track");
     auto& groundManager = e.create("GroundManager").add<GroundManager>();
     groundManager.PatchParent = &track;
-    for (const content::PatchKind& kind : art.patches) groundManager.Patches.push_back(&patchTemplate(e, art, kind));
+    // Only the kinds this level lays out are built; the others would be made and thrown away unseen.
+    const std::vector<bool> laidOut = groundManager.kindsLaidOut(art.patches.size());
+    for (std::size_t k = 0; k < art.patches.size(); ++k) {
+        groundManager.Patches.push_back(laidOut[k] ? &patchTemplate(e, art, art.patches[k]) : nullptr);
+    }
     groundManager.endPatch = &endPatch(e, art);
 
     // Where the run starts: a stretch of road behind the first patch and a start line.

@@ -21,7 +21,7 @@
 
 namespace CoustomAdsScriptsByQZ {
 
-class AdManager : public Singlton<AdManager> {
+class AdManager final : public Singlton<AdManager> {
 public:
     bool isTestMode = false;          ///< true: the ads service is never initialised, so no ad is ever ready
     bool canUseRewardedVideo = true;  ///< false: ShowRewardedVideoAd() does nothing

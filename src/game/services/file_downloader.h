@@ -13,7 +13,7 @@
 
 namespace CoustomAdsScriptsByQZ {
 
-class FileDownloader : public Singlton<FileDownloader> {
+class FileDownloader final : public Singlton<FileDownloader> {
 public:
     /// Name of the stored settings file in the data folder.
     static constexpr const char* kFileName = "Data.Brastle";

@@ -19,7 +19,7 @@
 /// A subscriber of NotificationReciveCheckingCallBack: takes the opening reminder's data string.
 using NotificationRecive = engine::Callback<std::string>;
 
-class NotificationReciveChecking : public CoustomAdsScriptsByQZ::Singlton<NotificationReciveChecking> {
+class NotificationReciveChecking final : public CoustomAdsScriptsByQZ::Singlton<NotificationReciveChecking> {
 public:
     /// Hears the data string of the reminder that opened the game.
     static inline engine::Event<std::string> NotificationReciveCheckingCallBack;

@@ -215,6 +215,23 @@ TEST_F(Physics3DTest, ACallbackMayHideOrDestroyWhatItTouched) {
     }
 }
 
+TEST_F(Physics3DTest, ContactsOfOneStepAreToldInTheOrderTheCollidersJoinedWhateverTheirHandles) {
+    // Handle numbers depend on what the process made and unmade before; the order of two contacts
+    // met in one step must not, or one scene played twice in a process could end two ways.
+    GameObject& player = sphere("player", {0, 0, -5}, 0.5f, false);
+    player.add<Rigidbody>();
+    GameObject& early = box("early", {0, 0, 0.2f}, {1, 1, 1}, true);
+    GameObject& late = box("late", {0, 0, -0.2f}, {1, 1, 1}, true);
+    // "late" joins the world first: it is switched off and on before "early" is.
+    for (GameObject* o : {&late, &early}) o->get<BoxCollider>()->setEnabled(false);
+    for (GameObject* o : {&late, &early}) o->get<BoxCollider>()->setEnabled(true);
+    t.frames(1);
+    ASSERT_TRUE(log.empty());
+    player.transform().setLocalPosition({0, 0, 0});
+    t.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"player<-late", "late<-player", "player<-early", "early<-player"}));
+}
+
 TEST_F(Physics3DTest, SwitchingAColliderOffAndOnReportsAgain) {
     GameObject& player = sphere("player", {0, 0, 0}, 0.5f, false);
     player.add<Rigidbody>();

@@ -51,10 +51,11 @@ TEST_F(DesignerEdit, ANewRichLookAndPatchKindAreInTheLevelBuiltFromTheFiles) {
     writeJson(patches, p);
 
     const content::Content assets = content::load(dir.path());
-    setLevel(4);
+    // The first level whose row leads with the added kind: only kinds a level lays out are built.
+    setLevel(29);
     t.load("Game", [&](engine::Engine& e) { scenes::buildGameFrom(e, assets); });
     auto* ground = t->findActive("GroundManager")->get<GroundManager>();
-    ASSERT_EQ(ground->Patches.size(), 5u);
+    ASSERT_EQ(ground->Patches.size(), 11u);
     engine::GameObject& kind = *ground->Patches.back();
     auto* patch = kind.get<GroundPatch>();
     ASSERT_EQ(patch->items.size(), 4u); // the run's three and the mover

@@ -8,6 +8,7 @@
 
 #include "engine/render/particle_effect.h"
 #include "game/core/game_manager.h"
+#include "game/run/collectable_item.h"
 #include "game/run/mover_item.h"
 #include "game/run/player_behavior_controller.h"
 #include "game/scenes/scenes.h"
@@ -145,15 +146,44 @@ TEST_F(GameSceneTest, AProfileAtLevelFourLaysSixPatchesAndTheEndAtNinety) {
     EXPECT_EQ(t->findActive("statusTxt")->get<engine::TextLabel>()->text, "520");
 }
 
+TEST_F(GameSceneTest, ARichPileIsTakenOnePickupATouchAndEachHidesOnlyItself) {
+    play(0);
+    t.frames(1); // the items draw
+    // The first pile along the track that came out rich.
+    GameObject* rich = nullptr;
+    track->walk([&](GameObject& o) {
+        if (!rich && o.name() == "Rich" && o.activeInHierarchy() && o.find("Pickup")) rich = &o;
+    });
+    ASSERT_NE(rich, nullptr);
+    ASSERT_EQ(rich->childCount(), 4u);
+    for (std::size_t i = 0; i < rich->childCount(); ++i) {
+        GameObject& pickup = *rich->child(i);
+        EXPECT_TRUE(pickup.compareTag("MakeRich"));
+        ASSERT_NE(pickup.get<CollectableItem>(), nullptr);
+        EXPECT_EQ(pickup.get<CollectableItem>()->parent.get(), &pickup);
+    }
+    // Walk through it along its line.
+    const glm::vec3 at = rich->transform().position();
+    const std::int32_t before = GameManager::CurrentMoney;
+    steerTo(at.x);
+    t.frames(20); // the character settles on the line before it gets there
+    while (player->transform().position().z < at.z + 1.0f && g_wins + g_losses == 0) t.frames(1);
+    for (std::size_t i = 0; i < rich->childCount(); ++i) EXPECT_FALSE(rich->child(i)->activeSelf()) << "pickup " << i;
+    EXPECT_TRUE(rich->activeInHierarchy()) << "the pile stays; only its pickups go";
+    EXPECT_GE(GameManager::CurrentMoney - before, 4 * 50);
+    t.hold(false);
+}
+
 TEST_F(GameSceneTest, SteeringForRichesWinsAndCollectingJunkLoses) {
     struct Case {
         int level;
         const char* seek;
         bool wins;
     };
-    // On a fresh profile nine items in ten are rich and they crowd the track, so even a
-    // player after junk ends with more riches than junk there: junk loses from level 4 on.
-    const Case cases[] = {{0, "MakeRich", true}, {4, "MakeRich", true}, {4, "MakePoor", false},
+    // On a fresh profile nine items in ten are rich and their piles crowd the track, so even a
+    // player after junk ends with more riches than junk there; once half the draws are junk,
+    // seeking it loses.
+    const Case cases[] = {{0, "MakeRich", true}, {4, "MakeRich", true}, {7, "MakePoor", false},
                           {9, "MakeRich", true}, {9, "MakePoor", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", steering for " + c.seek);

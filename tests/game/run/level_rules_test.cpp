@@ -129,6 +129,36 @@ TEST_F(TrackTest, OneKindFillsTheWholeTrack) {
     EXPECT_EQ(names(), (std::vector<std::string>{"kind0", "kind0", "kind0", "kind0", "kind0", "kind0", "kind0", "end"}));
 }
 
+TEST_F(TrackTest, KindsLaidOutAreTheOnesTheRowCopiesAndTheOthersMayBeLeftUnbuilt) {
+    struct Case {
+        int level;
+        std::vector<bool> used;
+    };
+    const Case cases[] = {
+        {0, {true, false, false}}, {2, {true, true, false}}, {5, {true, true, true}}, {9, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        build(c.level);
+        GroundManager* ground = t->findFirstActive<GroundManager>();
+        EXPECT_EQ(ground->kindsLaidOut(3), c.used);
+        const std::vector<std::string> full = names();
+        // The same row with the unused kinds left out of the scene.
+        setLevel(c.level);
+        t.load("track", [this, &c](engine::Engine& e) {
+            auto& g = e.create("Ground").add<GroundManager>();
+            patches = &e.create("Patches");
+            g.PatchParent = patches;
+            for (int k = 0; k < 3; ++k) {
+                g.Patches.push_back(c.used[static_cast<std::size_t>(k)] ? &e.createTemplate("kind" + std::to_string(k))
+                                                                        : nullptr);
+            }
+            g.endPatch = &e.createTemplate("end");
+        });
+        EXPECT_EQ(names(), full);
+    }
+}
+
 // Items with a rich variant, a poor variant and `looks` poor looks, all made inactive but the item.
 class ItemDrawTest : public RunTest {
 protected:

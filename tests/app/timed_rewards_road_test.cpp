@@ -114,7 +114,9 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheWheelSpinsFiveTimesPaysEachStopRunsOutCo
     EXPECT_EQ(last["reviews"], 1);
 
     const json& out = r.at("out");
-    EXPECT_EQ(text(out, "spinButtonTxt"), "00:04:59");
+    // Five minutes from the last spin, less the second the clock was moved on; the wall clock also runs on
+    // in real time while the script plays, by some seconds on a loaded machine.
+    EXPECT_TRUE(text(out, "spinButtonTxt").starts_with("00:04:5")) << text(out, "spinButtonTxt");
     EXPECT_EQ(text(out, "spinsTxt"), "0");
     EXPECT_EQ(text(r.at("panel"), "InsuficientTxt"), "Insufficient spins");
 
@@ -155,8 +157,11 @@ TEST_F(TimedRewardsRoadTest, FromHomeTheDailyGiftIsClaimedCountsDownShowsThePane
     EXPECT_EQ(dailyReminders[3]["fire"].get<std::string>().substr(0, 16), "2027-03-08T02:00");
     EXPECT_EQ(claimed["reviews"], 1);
 
-    EXPECT_EQ(text(r.at("later"), "claimTxt"), "03:50:00");
-    EXPECT_EQ(text(r.at("panel"), "InsuficientTxt"), "Next Reward Available In 03:50:00");
+    // Four hours from the claim, less the ten minutes the clock was moved on; the wall clock also runs on
+    // in real time while the script plays, by some seconds on a loaded machine.
+    const std::string left = text(r.at("later"), "claimTxt");
+    EXPECT_TRUE(left == "03:50:00" || left.starts_with("03:49:5")) << left;
+    EXPECT_EQ(text(r.at("panel"), "InsuficientTxt"), "Next Reward Available In " + left);
     EXPECT_FALSE(shown(r.at("closed"), "InsuficientPanel"));
     EXPECT_EQ(pref(r.at("closed"), "coins"), 50);
 

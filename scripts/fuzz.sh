@@ -2,7 +2,7 @@
 # Fuzzes the readers of outside input with libFuzzer under AddressSanitizer and
 # UBSan: the script loader and its steps, the remote settings reader, the
 # profile opened from random bytes, the house-ads list reader and the data
-# string of the reminder that opened the game. Builds the fuzz preset (clang), then runs
+# string of the reminder that opened the game and the asset files. Builds the fuzz preset (clang), then runs
 # every target for the given seconds (default 60) from its seed corpus in
 # fuzz/corpus with its dictionary in fuzz/dict. New inputs go to
 # build/fuzz/runs/<target>/corpus; an input that crashes is kept in
@@ -15,7 +15,7 @@ seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-targets=(script settings profile house_ads reminder)
+targets=(script settings profile house_ads reminder asset)
 runs=build/fuzz/runs
 for target in "${targets[@]}"; do
   mkdir -p "$runs/$target/corpus" "$runs/$target/crashes"

@@ -14,7 +14,8 @@ AssetValue AssetValue::parse(const std::string& file, const std::string& text) {
     auto root = std::make_shared<nlohmann::ordered_json>();
     try {
         *root = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double (which the library reports apart).
         // The library's message starts with its own code in brackets; the rest names the line and column.
         std::string why = e.what();
         if (const auto end = why.find("] "); end != std::string::npos) why = why.substr(end + 2);
@@ -59,7 +60,8 @@ std::optional<AssetValue> AssetValue::find(const char* key) const {
 
 void AssetValue::only(std::initializer_list<const char*> known) const {
     expect(json_->is_object(), "an object");
-    for (const auto& [key, value] : json_->items()) {
+    for (const auto& item : json_->items()) {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
             fail("unknown member \"" + key + "\"");
         }

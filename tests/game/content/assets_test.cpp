@@ -61,6 +61,8 @@ struct BadFile {
 
 const BadFile kBadFiles[] = {
     {"not JSON", "patches.json", "", "{\"kinds\": [", "", "not JSON"},
+    // Found by fuzzing: the library reports a number beyond a double apart from syntax errors.
+    {"a number beyond a double", "patches.json", "\"pitch\": 1.2,", "\"pitch\": 1e999,", "", "number overflow"},
     {"a file missing", "palette.json", nullptr, nullptr, "", "cannot be read"},
     {"a missing member", "patches.json", ", \"speed\": 1.4}", "}", "kinds[0].layout[20].thief",
      "missing member \"speed\""},

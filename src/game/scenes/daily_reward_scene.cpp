@@ -146,7 +146,7 @@ void buildDailyReward(engine::Engine& e) {
     scene.rewardImage = &gift(e, screen);
     scene.ps = &coinBurst(e);
     auto& amount = rect(e, {.name = "RewardPill", .parent = &screen, .at = {0, -130}, .size = {420, 130}});
-    image(amount, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    image(amount, kPill, "RoundedRect", false);
     coinIcon(e, {.parent = &amount.gameObject(), .anchor = {0.0f, 0.5f}, .at = {70, 0}, .across = 100});
     auto& rvtxt = text(e, {.name = "rvtxt",
                            .parent = &amount.gameObject(),

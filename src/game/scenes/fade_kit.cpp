@@ -38,7 +38,7 @@ GameObject& glowBehind(engine::Engine& e, engine::Button& button, GameObject* wh
 GameObject& holdHint(engine::Engine& e, GameObject& hud) {
     auto& hint = rect(
         e, {.name = "holdHint", .parent = &hud, .anchor = {0.5f, 0.0f}, .at = {0, 300}, .size = {620, 130}});
-    const Color pill{0.05f, 0.04f, 0.14f, 0.78f};
+    const Color pill = kPill;
     image(hint, pill, "RoundedRect", false);
     text(e, {.parent = &hint.gameObject(),
              .at = {0, 2},

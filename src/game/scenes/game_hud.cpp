@@ -38,7 +38,7 @@ void topBar(engine::Engine& e, GameObject& hud, CanvasController& controller, Ga
 
     auto& pill = rect(
         e, {.name = "LevelPill", .parent = &hud, .anchor = {0.5f, 1.0f}, .at = {0, -70}, .size = {300, 104}});
-    image(pill, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    image(pill, kPill, "RoundedRect", false);
     auto& caption = text(e, {.parent = &pill.gameObject(),
                              .anchor = {0.0f, 0.5f},
                              .at = {34, 2},

@@ -383,14 +383,15 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
                                 .at = {0, -245},
                                 .size = {860, 170}});
     auto& back = panel.gameObject().add<engine::Image>();
-    back.color = {0.07f, 0.08f, 0.13f, 0.96f}; // nearly opaque: the finish gate must not show through the number
+    back.color =
+        kit::PaletteColour{"hud-panel"}; // nearly opaque: the finish gate must not show through the number
     back.sprite = "RoundedRect";
     back.raycastTarget = false;
 
     auto& track = kit::rect(
         e, {.name = "MeterTrack", .parent = &panel.gameObject(), .at = {0, -32}, .size = {780, 52}});
     auto& trackImage = track.gameObject().add<engine::Image>();
-    trackImage.color = {0.22f, 0.23f, 0.3f, 1};
+    trackImage.color = kit::PaletteColour{"meter-track"};
     trackImage.sprite = "RoundedRect";
     trackImage.raycastTarget = false;
 
@@ -408,7 +409,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
                                      .size = {500, 76},
                                      .words = "00",
                                      .fontSize = 60,
-                                     .colour = {0.95f, 0.95f, 0.95f, 1}});
+                                     .colour = kit::PaletteColour{"off-white"}});
     kit::text(e, {.name = "PoorEnd",
                   .parent = &panel.gameObject(),
                   .anchor = {0.0f, 0.5f},
@@ -416,7 +417,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
                   .size = {200, 50},
                   .words = "POOR",
                   .fontSize = 32,
-                  .colour = {0.85f, 0.35f, 0.3f, 1}});
+                  .colour = kit::PaletteColour{"poor-label"}});
     kit::text(e, {.name = "BlingEnd",
                   .parent = &panel.gameObject(),
                   .anchor = {1.0f, 0.5f},
@@ -432,19 +433,19 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
                                .anchor = {0.5f, 1.0f},
                                .at = {0, -352},
                                .size = {700, 16}});
-    kit::image(road, {0.07f, 0.08f, 0.13f, 0.8f}, "RoundedRect");
+    kit::image(road, kit::withAlpha(kit::PaletteColour{"hud-panel"}, 0.8f), "RoundedRect");
     auto& done = kit::rect(e, {.parent = &road.gameObject(), .size = {692, 10}});
-    auto& doneImage = kit::image(done, {0.98f, 0.96f, 0.9f, 1}, "RoundedRect");
+    auto& doneImage = kit::image(done, kit::kPanel, "RoundedRect");
     doneImage.fillMethod = platform::FillMethod::Horizontal;
     doneImage.fillAmount = 0.0f;
     auto& progress = road.gameObject().add<TrackProgress>();
     progress.player = &meter.gameObject();
     progress.fill = &doneImage;
 
-    meter.gradient = engine::Gradient({{0.0f, {0.9f, 0.22f, 0.2f, 1}},
-                                       {0.3f, {1.0f, 0.55f, 0.12f, 1}},
-                                       {0.6f, {1.0f, 0.86f, 0.2f, 1}},
-                                       {1.0f, {0.3f, 0.88f, 0.35f, 1}}});
+    meter.gradient = engine::Gradient({{0.0f, kit::PaletteColour{"meter-low"}},
+                                       {0.3f, kit::kOrange},
+                                       {0.6f, kit::PaletteColour{"meter-high"}},
+                                       {1.0f, kit::PaletteColour{"meter-full"}}});
 }
 
 } // namespace

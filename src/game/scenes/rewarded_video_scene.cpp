@@ -40,7 +40,7 @@ engine::ParticleEffect& celebration(engine::Engine& e) {
 engine::Image& cycleBar(engine::Engine& e, GameObject& screen) {
     auto& bar =
         rect(e, {.name = "CycleBar", .parent = &screen, .at = {0, -120}, .size = kBar + glm::vec2(16, 16)});
-    image(bar, {0.05f, 0.04f, 0.14f, 0.8f}, "RoundedRect", false);
+    image(bar, withAlpha(kPill, 0.8f), "RoundedRect", false);
     auto& fill = picture(e, {.name = "Fill", .parent = &bar.gameObject(), .size = kBar, .colour = kGold});
     fill.fillMethod = platform::FillMethod::Horizontal;
     fill.fillAmount = 0.0f;
@@ -134,7 +134,7 @@ void buildRewardedVideo(engine::Engine& e) {
     scene.RewardedVideoButton = &watch;
 
     auto& notice = rect(e, {.name = "adNotLoaded", .parent = &screen, .at = {0, -420}, .size = {760, 200}});
-    image(notice, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    image(notice, kPill, "RoundedRect", false);
     text(e, {.parent = &notice.gameObject(),
              .at = {0, 30},
              .size = {720, 70},

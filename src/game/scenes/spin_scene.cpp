@@ -109,7 +109,7 @@ void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
                            .anchor = {1.0f, 1.0f},
                            .at = {-210, -120},
                            .size = {340, 96}});
-    image(coins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    image(coins, kPill, "RoundedRect", false);
     auto& coinTxt = text(e, {.name = "coinTxt",
                              .parent = &coins.gameObject(),
                              .anchor = {0.0f, 0.5f},
@@ -131,7 +131,7 @@ void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
                            .anchor = {0.5f, 1.0f},
                            .at = {-20, -120},
                            .size = {280, 96}});
-    image(spins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    image(spins, kPill, "RoundedRect", false);
     text(e, {.name = "spinsTxt",
              .parent = &spins.gameObject(),
              .at = {82, 2},

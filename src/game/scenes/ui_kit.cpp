@@ -102,6 +102,10 @@ engine::TextLabel& text(engine::Engine& e, const TextDef& d) {
 
 PaletteColour::operator Color() const { return content::shipped().palette.colours.at(name); }
 
+Color withAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
+
 Color shade(Color c, float k) {
     auto ch = [k](float v) { return std::clamp(k >= 1.0f ? v + (1.0f - v) * (k - 1.0f) : v * k, 0.0f, 1.0f); };
     return {ch(c.r), ch(c.g), ch(c.b), c.a};
@@ -265,7 +269,7 @@ engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::
                 .colour = kShade});
     auto& pill =
         rect(e, {.name = "CoinPill", .parent = parent, .anchor = anchor, .at = position, .size = {340, 96}});
-    image(pill, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
+    image(pill, kPill, "RoundedRect", false);
     coinIcon(e, {.parent = &pill.gameObject(), .anchor = {0.0f, 0.5f}, .at = {50, 0}, .across = 80});
     auto& label = text(e, {.name = "coinTxt",
                            .parent = &pill.gameObject(),

@@ -44,6 +44,7 @@ inline constexpr PaletteColour kWhite{"white"};
 inline constexpr PaletteColour kInk{"ink"};        ///< text on light cards
 inline constexpr PaletteColour kShade{"shade"};    ///< drop shadows
 inline constexpr PaletteColour kDim{"dim"};        ///< covers the screen behind a panel
+inline constexpr PaletteColour kPill{"pill"};      ///< dark translucent pills holding a count
 
 /// A screen canvas on the 1080 x 1920 reference; higher sortingOrder draws over lower.
 engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sortingOrder = 0);
@@ -211,5 +212,7 @@ void pressFeedback(engine::GameObject& button);
 
 /// Draws a lighter, darker version of a colour (k > 1 lighter, k < 1 darker).
 Color shade(Color c, float k);
+/// The colour seen through by `alpha` (0 clear, 1 opaque): for glows and veils of a palette colour.
+Color withAlpha(Color c, float alpha);
 
 } // namespace scenes::kit

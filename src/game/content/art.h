@@ -59,7 +59,7 @@ inline constexpr const char* kColoursTheCodeUses[] = {
     "icon-gold", "icon-deep-gold", "icon-wheel-red", "icon-wheel-green", "icon-wheel-blue",
     "icon-wheel-violet", "icon-wheel-orange", "gift-red", "gift-dark-red",
     // the level's wealth meter
-    "hud-panel", "meter-track", "meter-low", "meter-high", "meter-full", "poor-label"};
+    "hud-panel", "meter-track", "meter-low", "meter-high", "meter-full", "poor-label", "progress-fill"};
 
 /// A trigger box relative to its object: what the character touches.
 struct TouchBox {

@@ -435,7 +435,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
                                .size = {700, 16}});
     kit::image(road, kit::withAlpha(kit::PaletteColour{"hud-panel"}, 0.8f), "RoundedRect");
     auto& done = kit::rect(e, {.parent = &road.gameObject(), .size = {692, 10}});
-    auto& doneImage = kit::image(done, kit::kPanel, "RoundedRect");
+    auto& doneImage = kit::image(done, kit::PaletteColour{"progress-fill"}, "RoundedRect");
     doneImage.fillMethod = platform::FillMethod::Horizontal;
     doneImage.fillAmount = 0.0f;
     auto& progress = road.gameObject().add<TrackProgress>();

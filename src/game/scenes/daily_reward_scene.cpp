@@ -100,9 +100,9 @@ GameObject& nextRewardPanel(engine::Engine& e, GameObject& screen) {
 
 void buildDailyReward(engine::Engine& e) {
     backdrop(e, "DailyCamera",
-             {Glow{kGiftAt / 100.0f, 10.0f, {1.0f, 0.78f, 0.16f, 0.3f}},
-              Glow{{-4.5f, -6.0f}, 9.0f, {0.26f, 0.78f, 0.38f, 0.18f}},
-              Glow{{4.5f, 7.0f}, 8.0f, {0.93f, 0.33f, 0.58f, 0.18f}}});
+             {Glow{kGiftAt / 100.0f, 10.0f, withAlpha(kGold, 0.3f)},
+              Glow{{-4.5f, -6.0f}, 9.0f, withAlpha(kGreen, 0.18f)},
+              Glow{{4.5f, 7.0f}, 8.0f, withAlpha(kPink, 0.18f)}});
     GameObject& screen = canvas(e, "DailyRewardCanvas");
     auto& scene = e.create("DailyRewardScene", &screen).add<DailyRewardScene>();
 

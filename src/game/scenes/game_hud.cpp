@@ -188,10 +188,9 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
     // ---- the reward with the double-it offer ----
     auto& x2 = rect(e, {.name = "X2Panel", .parent = &body, .at = {0, -40}, .size = {820, 360}});
     result.X2Panel = &x2.gameObject();
-    picture(e, {.parent = &x2.gameObject(),
-                .at = {0, 110},
-                .size = {560, 110},
-                .colour = {0.11f, 0.09f, 0.27f, 0.1f}});
+    picture(
+        e,
+        {.parent = &x2.gameObject(), .at = {0, 110}, .size = {560, 110}, .colour = withAlpha(kNight, 0.1f)});
     coinIcon(e, {.parent = &x2.gameObject(), .at = {-220, 110}, .across = 86});
     auto& reward = text(e, {.name = "rewardTxt",
                             .parent = &x2.gameObject(),

@@ -54,7 +54,7 @@ void skinCard(engine::Engine& e, GameObject& grid, std::size_t index) {
     picture(e, {.parent = &holder,
                 .at = {0, 36},
                 .size = {170, 34},
-                .colour = {0, 0, 0, 0.12f},
+                .colour = withAlpha(kShade, 0.12f),
                 .sprite = "SoftDot"}); // its shadow
     picture(e, {.parent = &holder,
                 .at = {0, 140},
@@ -164,7 +164,7 @@ void buildSkinSelection(engine::Engine& e) {
     picture(e, {.parent = &screen,
                 .anchor = {0.85f, 0.7f},
                 .size = {1000, 1000},
-                .colour = {0.93f, 0.33f, 0.58f, 0.18f},
+                .colour = withAlpha(kPink, 0.18f),
                 .sprite = "SoftDot"});
     picture(e, {.parent = &screen,
                 .anchor = {0.1f, 0.2f},

@@ -320,9 +320,9 @@ void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
 
 void buildSpin(engine::Engine& e) {
     backdrop(e, "SpinCamera",
-             {Glow{{0.0f, 0.6f}, 14.0f, {0.56f, 0.38f, 0.95f, 0.35f}},
-              Glow{{-4.5f, 7.5f}, 8.0f, {0.16f, 0.7f, 0.78f, 0.2f}},
-              Glow{{4.5f, -7.0f}, 9.0f, {1.0f, 0.55f, 0.12f, 0.2f}}});
+             {Glow{{0.0f, 0.6f}, 14.0f, withAlpha(kViolet, 0.35f)},
+              Glow{{-4.5f, 7.5f}, 8.0f, withAlpha(kTeal, 0.2f)},
+              Glow{{4.5f, -7.0f}, 9.0f, withAlpha(kOrange, 0.2f)}});
     GameObject& screen = canvas(e, "SpinCanvas");
     auto& scene = e.create("SpinScene", &screen).add<SpinScene>();
     header(e, screen, scene);

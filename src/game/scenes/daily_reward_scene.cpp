@@ -164,7 +164,6 @@ void buildDailyReward(engine::Engine& e) {
                           .anchor = {0.5f, 0.0f},
                           .at = {0, 520},
                           .size = {620, 190},
-                          .face = kGreen,
                           .caption = "",
                           .fontSize = 0},
                          scene, &DailyRewardScene::onClamButtonClick);

@@ -80,7 +80,6 @@ GameObject& pausePanel(engine::Engine& e, GameObject& hud, CanvasController& con
                            .parent = &body,
                            .at = {0, 30},
                            .size = {540, 160},
-                           .face = kGreen,
                            .caption = "Resume",
                            .fontSize = 72},
                           controller, &CanvasController::ResumeButtonClick);
@@ -207,7 +206,6 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
            {.name = "OnCollectButtonClick",
             .parent = &collect.gameObject(),
             .size = {520, 150},
-            .face = kGreen,
             .caption = "Collect",
             .fontSize = 70},
            result, &GameCompleteUIPanel::OnCollectButtonClick);
@@ -259,7 +257,6 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
                          .parent = &body,
                          .at = {0, -350},
                          .size = {600, 160},
-                         .face = kGreen,
                          .caption = "Next Level",
                          .fontSize = 72},
                         controller, &CanvasController::NextButton);
@@ -282,8 +279,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
                          .at = {-250, -540},
                          .size = {230, 120},
                          .face = kPink,
-                         .caption = "Home",
-                         .fontSize = 48},
+                         .caption = "Home"},
                         controller, &CanvasController::HomeButtonClick);
     auto& levels = button(e,
                           {.name = "BackButtonClick",
@@ -291,8 +287,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
                            .at = {0, -540},
                            .size = {230, 120},
                            .face = kTeal,
-                           .caption = "Levels",
-                           .fontSize = 48},
+                           .caption = "Levels"},
                           controller, &CanvasController::BackButtonClick);
     form.places.push_back({home.gameObject().parent()->get<engine::RectTransform>(), {-250, -540}, {-130, -420}});
     form.places.push_back({levels.gameObject().parent()->get<engine::RectTransform>(), {0, -540}, {130, -420}});
@@ -302,8 +297,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
                            .at = {250, -540},
                            .size = {230, 120},
                            .face = kOrange,
-                           .caption = "Replay",
-                           .fontSize = 48},
+                           .caption = "Replay"},
                           controller, &CanvasController::ReplayButton);
     form.wonOnly.push_back(replay.gameObject().parent());
     body.setActive(false);

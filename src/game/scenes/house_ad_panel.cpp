@@ -44,7 +44,6 @@ AdsDownloader& houseAdPanel(engine::Engine& e, bool firstList) {
                                .parent = &p,
                                .at = {-75, -kPicture / 2 - 250},
                                .size = {440, 150},
-                               .face = kGreen,
                                .caption = "INSTALL",
                                .fontSize = 72}); // child 1
     glowBehind(e, install, nullptr, kGreen);

@@ -60,7 +60,6 @@ void buildPrivacyPolicy(engine::Engine& e) {
             .anchor = {0.5f, 0.0f},
             .at = {0, 190},
             .size = {560, 170},
-            .face = kGreen,
             .caption = "Agree",
             .fontSize = 80},
            pp, &PrivacyPolicy::OnAgreeButtonClick);

@@ -126,7 +126,6 @@ void buildRewardedVideo(engine::Engine& e) {
                                   .parent = &screen,
                                   .at = {0, -420},
                                   .size = {660, 200},
-                                  .face = kGreen,
                                   .caption = "WATCH VIDEO",
                                   .fontSize = 68});
     watch.onClick.bind(scene, &RewadedScene::OnWatchVideoButtonClick);

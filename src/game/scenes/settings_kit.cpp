@@ -55,7 +55,6 @@ GameObject& settingsPanel(engine::Engine& e) {
                .parent = &body,
                .at = {0, -320},
                .size = {360, 120},
-               .face = kGreen,
                .caption = "OK",
                .fontSize = 60})
         .onClick.bind([self] {

@@ -135,7 +135,6 @@ GameObject& confirmation(engine::Engine& e) {
                                 .parent = &body,
                                 .at = {0, -230},
                                 .size = {440, 150},
-                                .face = kGreen,
                                 .caption = "",
                                 .fontSize = 0});
     yes.onClick.bind(hide); // a choice closes the panel; the shop adds what the choice does
@@ -217,7 +216,6 @@ void buildSkinSelection(engine::Engine& e) {
             .parent = &footer.gameObject(),
             .at = {0, 10},
             .size = {560, 150},
-            .face = kGreen,
             .caption = "NEXT  >",
             .fontSize = 72},
            shop, &SkinSelection::NextButtonClick);

@@ -63,7 +63,6 @@ void splashScreen(engine::Engine& e) {
              .at = {0, -240},
              .size = {1000, 70},
              .words = "Walk rich. Finish in bling.",
-             .fontSize = 48,
              .colour = {0.85f, 0.82f, 1.0f, 1},
              .bold = false});
 

@@ -129,7 +129,7 @@ struct ButtonDef {
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 at{0.0f, 0.0f};
     glm::vec2 size{0.0f, 0.0f};
-    Color face = kGreen;
+    Color face = kGreen; ///< green: the go-ahead of most buttons
     std::string caption;
     float fontSize = 48.0f;
     Color captionColour = kWhite;

@@ -163,9 +163,7 @@ void buildDailyReward(engine::Engine& e) {
                           .parent = &screen,
                           .anchor = {0.5f, 0.0f},
                           .at = {0, 520},
-                          .size = {620, 190},
-                          .caption = "",
-                          .fontSize = 0},
+                          .size = {620, 190}},
                          scene, &DailyRewardScene::onClamButtonClick);
     // The label is the button's first child, as the screen reads it.
     text(e, {.name = "claimTxt",

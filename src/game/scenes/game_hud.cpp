@@ -113,7 +113,7 @@ GameObject& pausePanel(engine::Engine& e, GameObject& hud, CanvasController& con
             .caption = "Home",
             .fontSize = 52},
            controller, &CanvasController::HomeButtonClick);
-    settingsGear(e, body, {0.5f, 0.5f}, {245, -320}, {150, 130}, settingsPanel(e));
+    settingsGear(e, {.parent = &body, .at = {245, -320}, .size = {150, 130}, .panel = &settingsPanel(e)});
     panel.setActive(false);
     return panel;
 }
@@ -218,9 +218,7 @@ void resultPanel(engine::Engine& e, GameObject& hud, CanvasController& controlle
                           .parent = &offer.gameObject(),
                           .at = {0, 20},
                           .size = {600, 150},
-                          .face = kViolet,
-                          .caption = "",
-                          .fontSize = 0},
+                          .face = kViolet},
                          result, &GameCompleteUIPanel::ButtonClick2X);
     picture(e, {.parent = &twice.gameObject(),
                 .anchor = {0.0f, 0.5f},

@@ -128,7 +128,11 @@ void menu(engine::Engine& e) {
             .fontSize = 40},
            home, &HomeScreen::PpButton);
     screen.add<CoinBalance>().coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
-    settingsGear(e, screen, {0.0f, 1.0f}, {340, -120}, {110, 90}, settingsPanel(e));
+    settingsGear(e, {.parent = &screen,
+                     .anchor = {0.0f, 1.0f},
+                     .at = {340, -120},
+                     .size = {110, 90},
+                     .panel = &settingsPanel(e)});
 
     // ---- the name ----
     auto& title = rect(e, {.name = "TitleBlock",
@@ -232,17 +236,11 @@ void menu(engine::Engine& e) {
                           .anchor = {0.5f, 0.0f},
                           .at = m.at,
                           .size = {470, 150},
-                          .face = m.face,
-                          .caption = "",
-                          .fontSize = 0},
+                          .face = m.face},
                          home, m.handler);
         GameObject& face = b.gameObject();
-        picture(e, {.parent = &face,
-                    .anchor = {0.0f, 0.5f},
-                    .at = {78, 0},
-                    .size = {96, 96},
-                    .colour = kWhite,
-                    .sprite = m.icon});
+        picture(e,
+                {.parent = &face, .anchor = {0.0f, 0.5f}, .at = {78, 0}, .size = {96, 96}, .sprite = m.icon});
         auto& label = text(e, {.parent = &face,
                                .anchor = {0.0f, 0.5f},
                                .at = {140, 2},

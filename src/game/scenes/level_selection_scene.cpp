@@ -68,7 +68,6 @@ GameObject& levelItem(engine::Engine& e, GameObject& item) {
                 .anchor = {0.5f, 0.0f},
                 .at = {0, 10},
                 .size = {150, 75},
-                .colour = kWhite,
                 .sprite = art::levelStarsSprite(0)}); // 5
     return item;
 }
@@ -130,7 +129,7 @@ void buildLevelSelection(engine::Engine& e) {
 
     // ---- header and footer, over the scrolling grid ----
     GameObject& chrome = canvas(e, "LevelSelectionHeader", 1);
-    auto& header = band(e, "Header", &chrome, true, 360);
+    auto& header = band(e, {.name = "Header", .parent = &chrome, .height = 360});
     auto& divider = rect(e, {.parent = &header.gameObject(), .anchor = {0.5f, 0.0f}, .size = {0, 6}});
     divider.anchorMin = {0.0f, 0.0f};
     divider.anchorMax = {1.0f, 0.0f};
@@ -155,7 +154,7 @@ void buildLevelSelection(engine::Engine& e) {
              .fontSize = 88,
              .colour = kGold});
 
-    auto& footer = band(e, "Footer", &chrome, false, 200);
+    auto& footer = band(e, {.name = "Footer", .parent = &chrome, .top = false, .height = 200});
     text(e, {.parent = &footer.gameObject(),
              .at = {0, 10},
              .size = {1000, 60},

@@ -16,14 +16,7 @@ namespace {
 // A wide switch button whose label the panel keeps up to date.
 engine::TextLabel& toggle(engine::Engine& e, GameObject& body, const char* name, const char* labelName, float y,
                           Color face, SettingsPanel& panel, void (SettingsPanel::*handler)()) {
-    auto& b = button(e,
-                     {.name = name,
-                      .parent = &body,
-                      .at = {0, y},
-                      .size = {600, 140},
-                      .face = face,
-                      .caption = "",
-                      .fontSize = 0},
+    auto& b = button(e, {.name = name, .parent = &body, .at = {0, y}, .size = {600, 140}, .face = face},
                      panel, handler);
     auto& label = text(e, {.name = labelName,
                            .parent = &b.gameObject(),
@@ -64,22 +57,18 @@ GameObject& settingsPanel(engine::Engine& e) {
     return panelObject;
 }
 
-void settingsGear(engine::Engine& e, GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                  GameObject& panel) {
+void settingsGear(engine::Engine& e, const SettingsGearDef& d) {
+    const glm::vec2 size = d.size;
     art::defineIcons();
     auto& gear = button(e, {.name = "OpenSettings",
-                            .parent = &parent,
-                            .anchor = anchor,
-                            .at = position,
+                            .parent = d.parent,
+                            .anchor = d.anchor,
+                            .at = d.at,
                             .size = size,
-                            .face = kDusk,
-                            .caption = "",
-                            .fontSize = 0});
+                            .face = kDusk});
     const float across = std::min(size.x, size.y) * 0.72f;
-    picture(
-        e,
-        {.parent = &gear.gameObject(), .size = {across, across}, .colour = kWhite, .sprite = art::kGearIcon});
-    engine::Ref<GameObject> shown(panel);
+    picture(e, {.parent = &gear.gameObject(), .size = {across, across}, .sprite = art::kGearIcon});
+    engine::Ref<GameObject> shown(*d.panel);
     gear.onClick.bind([shown] {
         if (shown) shown->setActive(true);
     });

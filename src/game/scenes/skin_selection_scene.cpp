@@ -56,11 +56,7 @@ void skinCard(engine::Engine& e, GameObject& grid, std::size_t index) {
                 .size = {170, 34},
                 .colour = withAlpha(kShade, 0.12f),
                 .sprite = "SoftDot"}); // its shadow
-    picture(e, {.parent = &holder,
-                .at = {0, 140},
-                .size = {220, 220},
-                .colour = kWhite,
-                .sprite = skinSprite(index)});
+    picture(e, {.parent = &holder, .at = {0, 140}, .size = {220, 220}, .sprite = skinSprite(index)});
 
     auto& owned = rect(e, {.name = "OwnedImage",
                            .parent = &holder,
@@ -96,15 +92,9 @@ void skinCard(engine::Engine& e, GameObject& grid, std::size_t index) {
                                .colour = shade(kInk, 1.6f),
                                .bold = false});
 
-    auto& buy = button(e,
-                       {.name = "OnBuyButton",
-                        .parent = &holder,
-                        .at = {0, -222},
-                        .size = {390, 108},
-                        .face = kOrange,
-                        .caption = "",
-                        .fontSize = 0},
-                       item, &SkinItem::OnBuyButton);
+    auto& buy = button(
+        e, {.name = "OnBuyButton", .parent = &holder, .at = {0, -222}, .size = {390, 108}, .face = kOrange},
+        item, &SkinItem::OnBuyButton);
     item.buyButton = &buy.gameObject();
     item.buyButtonTxt = &caption(e, "buyButtonTxt", buy, 44);
 }
@@ -131,12 +121,8 @@ GameObject& confirmation(engine::Engine& e) {
     message.wrap = true;
     panel.messageTxt = &message;
 
-    auto& yes = wholeButton(e, {.name = "confirmButton",
-                                .parent = &body,
-                                .at = {0, -230},
-                                .size = {440, 150},
-                                .caption = "",
-                                .fontSize = 0});
+    auto& yes =
+        wholeButton(e, {.name = "confirmButton", .parent = &body, .at = {0, -230}, .size = {440, 150}});
     yes.onClick.bind(hide); // a choice closes the panel; the shop adds what the choice does
     panel.confirmButton = &yes.gameObject();
     panel.confirmButtonTxt = &caption(e, "confirmButtonTxt", yes, 64);
@@ -189,7 +175,7 @@ void buildSkinSelection(engine::Engine& e) {
 
     // ---- header and footer, over the scrolling cards ----
     GameObject& chrome = canvas(e, "SkinSelectionHeader", 1);
-    auto& header = band(e, "Header", &chrome, true, 360);
+    auto& header = band(e, {.name = "Header", .parent = &chrome, .height = 360});
     button(e,
            {.name = "BackButtonClick",
             .parent = &header.gameObject(),
@@ -210,7 +196,7 @@ void buildSkinSelection(engine::Engine& e) {
              .fontSize = 88,
              .colour = kGold});
 
-    auto& footer = band(e, "Footer", &chrome, false, 260);
+    auto& footer = band(e, {.name = "Footer", .parent = &chrome, .top = false, .height = 260});
     button(e,
            {.name = "NextButtonClick",
             .parent = &footer.gameObject(),

@@ -236,8 +236,7 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
     face.gameObject().transform().setLocalEulerAngles({0, 0, 45});
     picture(e,
             {.parent = &around, .at = {0, top + 56}, .size = {104, 104}, .colour = kRed, .sprite = "Circle"});
-    picture(e,
-            {.parent = &around, .at = {0, top + 58}, .size = {40, 40}, .colour = kWhite, .sprite = "Circle"});
+    picture(e, {.parent = &around, .at = {0, top + 58}, .size = {40, 40}, .sprite = "Circle"});
     return spinWheel;
 }
 
@@ -248,9 +247,7 @@ void spinButton(engine::Engine& e, GameObject& screen, SpinScene& scene) {
                       .anchor = {0.5f, 0.0f},
                       .at = {0, 330},
                       .size = {620, 210},
-                      .face = kOrange,
-                      .caption = "",
-                      .fontSize = 0},
+                      .face = kOrange},
                      scene, &SpinScene::OnSpinButtonCLick);
     // The count (or the countdown) is the button's first child, as the screen reads it.
     auto& count = text(e, {.name = "spinButtonTxt",

@@ -53,12 +53,13 @@ engine::Image& image(engine::RectTransform& rt, Color color, const std::string& 
     return img;
 }
 
-engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
-                            float height) {
-    const float edge = top ? 1.0f : 0.0f;
-    auto& rt = rect(
-        e,
-        {.name = name, .parent = parent, .anchor = {0.5f, edge}, .size = {0, height}, .pivot = {0.5f, edge}});
+engine::RectTransform& band(engine::Engine& e, const BandDef& d) {
+    const float edge = d.top ? 1.0f : 0.0f;
+    auto& rt = rect(e, {.name = d.name,
+                        .parent = d.parent,
+                        .anchor = {0.5f, edge},
+                        .size = {0, d.height},
+                        .pivot = {0.5f, edge}});
     rt.anchorMin = {0.0f, edge};
     rt.anchorMax = {1.0f, edge};
     image(rt, kNight, "Solid");

@@ -72,9 +72,15 @@ engine::RectTransform& stretch(engine::Engine& e, const std::string& name, engin
 /// one: for backgrounds and the dimming behind panels (a direct child of the canvas).
 engine::RectTransform& cover(engine::Engine& e, const std::string& name, engine::GameObject* parent);
 
-/// A band across the whole width of the parent, along its top or its bottom, `height` tall, in the background colour.
-engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
-                            float height);
+/// A band across the whole width of the parent, along its top (or else its bottom), `height` tall, in the
+/// background colour.
+struct BandDef {
+    std::string name;
+    engine::GameObject* parent = nullptr;
+    bool top = true;
+    float height = 0.0f;
+};
+engine::RectTransform& band(engine::Engine& e, const BandDef& d);
 
 /// A list that scrolls vertically on a screen between a header `top` units tall
 /// and a footer `bottom` units tall: the viewport (with the scroll area), an
@@ -102,7 +108,7 @@ struct PictureDef {
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 at{0.0f, 0.0f};
     glm::vec2 size{0.0f, 0.0f};
-    Color colour = kWhite;
+    Color colour = kWhite; ///< a sprite in its own colours
     std::string sprite = "RoundedRect";
     bool takesPresses = false;
 };

@@ -144,39 +144,71 @@ void buildRenderCheck(engine::Engine& e) {
     GameObject& canvasObject = e.create("Canvas");
     canvasObject.add<engine::Canvas>();
 
-    auto& top = scenes::kit::rect(e, "TopPanel", &canvasObject, {0.5f, 1}, {0, -40}, {1000, 180}, {0.5f, 1});
+    auto& top = scenes::kit::rect(e, {.name = "TopPanel",
+                                      .parent = &canvasObject,
+                                      .anchor = {0.5f, 1},
+                                      .at = {0, -40},
+                                      .size = {1000, 180},
+                                      .pivot = {0.5f, 1}});
     image(top, {0.08f, 0.09f, 0.14f, 0.9f}, "RoundedRect");
     label(e, "Title", &top.gameObject(), "Fortune Stride", 80).bold = true;
 
-    auto& meter = scenes::kit::rect(e, "Meter", &canvasObject, {0.5f, 1}, {-80, -260}, {760, 60}, {0.5f, 1});
+    auto& meter = scenes::kit::rect(e, {.name = "Meter",
+                                        .parent = &canvasObject,
+                                        .anchor = {0.5f, 1},
+                                        .at = {-80, -260},
+                                        .size = {760, 60},
+                                        .pivot = {0.5f, 1}});
     image(meter, {0.1f, 0.1f, 0.1f, 0.8f});
-    auto& fill = scenes::kit::rect(e, "MeterFill", &meter.gameObject(), {0.5f, 0.5f}, {0, 0}, {740, 44}, {0.5f, 0.5f});
+    auto& fill =
+        scenes::kit::rect(e, {.name = "MeterFill", .parent = &meter.gameObject(), .size = {740, 44}});
     auto& fillImage = image(fill, {0.25f, 0.9f, 0.3f, 1});
     fillImage.fillMethod = platform::FillMethod::Horizontal;
     fillImage.fillAmount = 0.65f;
 
-    auto& clock = scenes::kit::rect(e, "Timer", &canvasObject, {1, 1}, {-50, -240}, {120, 120}, {1, 1});
+    auto& clock = scenes::kit::rect(e, {.name = "Timer",
+                                        .parent = &canvasObject,
+                                        .anchor = {1, 1},
+                                        .at = {-50, -240},
+                                        .size = {120, 120},
+                                        .pivot = {1, 1}});
     auto& clockImage = image(clock, {1, 0.55f, 0.1f, 1}, "Circle");
     clockImage.fillMethod = platform::FillMethod::Radial360;
     clockImage.fillOrigin = 2;
     clockImage.fillAmount = 0.7f;
 
-    auto& swatch = scenes::kit::rect(e, "Swatch", &canvasObject, {0.5f, 0.5f}, {-300, -200}, {200, 200}, {0.5f, 0.5f});
+    auto& swatch = scenes::kit::rect(
+        e, {.name = "Swatch", .parent = &canvasObject, .at = {-300, -200}, .size = {200, 200}});
     image(swatch, {1, 0, 1, 1});
 
-    auto& counterRect = scenes::kit::rect(e, "ClickCount", &canvasObject, {0.5f, 0}, {0, 300}, {800, 80}, {0.5f, 0});
+    auto& counterRect = scenes::kit::rect(e, {.name = "ClickCount",
+                                              .parent = &canvasObject,
+                                              .anchor = {0.5f, 0},
+                                              .at = {0, 300},
+                                              .size = {800, 80},
+                                              .pivot = {0.5f, 0}});
     auto& counter = counterRect.gameObject().add<ClickCounter>();
     counter.label = &counterRect.gameObject().add<engine::TextLabel>();
     counter.label->text = "Clicks: 0";
     counter.label->fontSize = 48;
     counter.label->color = {1, 1, 1, 1};
 
-    auto& play = scenes::kit::rect(e, "PlayButton", &canvasObject, {0.5f, 0}, {-230, 110}, {380, 140}, {0.5f, 0});
+    auto& play = scenes::kit::rect(e, {.name = "PlayButton",
+                                       .parent = &canvasObject,
+                                       .anchor = {0.5f, 0},
+                                       .at = {-230, 110},
+                                       .size = {380, 140},
+                                       .pivot = {0.5f, 0}});
     image(play, {0.96f, 0.6f, 0.12f, 1}, "RoundedRect");
     play.gameObject().add<engine::Button>().onClick.bind(counter, &ClickCounter::PlayButton);
     label(e, "PlayLabel", &play.gameObject(), "Play", 56);
 
-    auto& later = scenes::kit::rect(e, "LaterButton", &canvasObject, {0.5f, 0}, {230, 110}, {380, 140}, {0.5f, 0});
+    auto& later = scenes::kit::rect(e, {.name = "LaterButton",
+                                        .parent = &canvasObject,
+                                        .anchor = {0.5f, 0},
+                                        .at = {230, 110},
+                                        .size = {380, 140},
+                                        .pivot = {0.5f, 0}});
     image(later, {0.96f, 0.6f, 0.12f, 1}, "RoundedRect");
     later.gameObject().add<engine::Button>().interactable = false;
     label(e, "LaterLabel", &later.gameObject(), "Later", 56);

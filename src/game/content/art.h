@@ -49,11 +49,17 @@ using Look = std::vector<Part>;
 struct Palette {
     std::map<std::string, Color> colours;
 };
-/// The names the code itself draws with (the interface kit's palette and the prize wheel's blue):
-/// palette.json must have each.
+/// The names the code itself draws with (the interface kit's palette, the painted pictures' and the
+/// level's HUD): palette.json must have each.
 inline constexpr const char* kColoursTheCodeUses[] = {
-    "night", "dusk",   "panel", "gold",  "deep-gold", "orange", "green", "teal",
-    "pink",  "violet", "red",   "white", "ink",       "shade",  "dim",   "wheel-blue"};
+    "night", "dusk", "panel", "gold", "deep-gold", "orange", "green", "teal", "pink", "violet", "red",
+    "white", "ink", "shade", "dim", "pill", "off-white",
+    // the prize wheel and the painted pictures
+    "wheel-blue", "wheel-rim", "wheel-rim-edge", "star-lit", "star-lit-rim", "star-unlit", "star-unlit-rim",
+    "icon-gold", "icon-deep-gold", "icon-wheel-red", "icon-wheel-green", "icon-wheel-blue",
+    "icon-wheel-violet", "icon-wheel-orange", "gift-red", "gift-dark-red",
+    // the level's wealth meter
+    "hud-panel", "meter-track", "meter-low", "meter-high", "meter-full", "poor-label", "progress-fill"};
 
 /// A trigger box relative to its object: what the character touches.
 struct TouchBox {

@@ -41,16 +41,16 @@ engine::ParticleEffect& coinBurst(engine::Engine& e) {
 
 // A wrapped present: box, lid, ribbon and bow.
 GameObject& gift(engine::Engine& e, GameObject& screen) {
-    auto& holder = rect(e, "rewardImage", &screen, {0.5f, 0.5f}, kGiftAt, {420, 420});
+    auto& holder = rect(e, {.name = "rewardImage", .parent = &screen, .at = kGiftAt, .size = {420, 420}});
     GameObject& g = holder.gameObject();
-    picture(e, "", &g, {0.5f, 0.5f}, {0, -150}, {380, 60}, kShade, "Circle");
-    picture(e, "", &g, {0.5f, 0.5f}, {0, -50}, {320, 240}, shade(kPink, 0.8f));
-    picture(e, "", &g, {0.5f, 0.5f}, {0, 80}, {370, 90}, kPink);
-    picture(e, "", &g, {0.5f, 0.5f}, {0, -50}, {62, 240}, kGold);
-    picture(e, "", &g, {0.5f, 0.5f}, {0, 80}, {66, 90}, kGold);
-    picture(e, "", &g, {0.5f, 0.5f}, {-62, 160}, {120, 90}, kGold, "Circle");
-    picture(e, "", &g, {0.5f, 0.5f}, {62, 160}, {120, 90}, kGold, "Circle");
-    picture(e, "", &g, {0.5f, 0.5f}, {0, 150}, {60, 60}, kDeepGold, "Circle");
+    picture(e, {.parent = &g, .at = {0, -150}, .size = {380, 60}, .colour = kShade, .sprite = "Circle"});
+    picture(e, {.parent = &g, .at = {0, -50}, .size = {320, 240}, .colour = shade(kPink, 0.8f)});
+    picture(e, {.parent = &g, .at = {0, 80}, .size = {370, 90}, .colour = kPink});
+    picture(e, {.parent = &g, .at = {0, -50}, .size = {62, 240}, .colour = kGold});
+    picture(e, {.parent = &g, .at = {0, 80}, .size = {66, 90}, .colour = kGold});
+    picture(e, {.parent = &g, .at = {-62, 160}, .size = {120, 90}, .colour = kGold, .sprite = "Circle"});
+    picture(e, {.parent = &g, .at = {62, 160}, .size = {120, 90}, .colour = kGold, .sprite = "Circle"});
+    picture(e, {.parent = &g, .at = {0, 150}, .size = {60, 60}, .colour = kDeepGold, .sprite = "Circle"});
     auto& breathe = g.add<ScaleEffect>();
     breathe.time = 0.9f;
     breathe.delyTime = 0.0f;
@@ -64,14 +64,30 @@ GameObject& gift(engine::Engine& e, GameObject& screen) {
 GameObject& nextRewardPanel(engine::Engine& e, GameObject& screen) {
     auto& panel = cover(e, "InsuficientPanel", &screen);
     image(panel, kDim, "Solid"); // takes every press, so nothing under the panel is touched
-    auto& body = rect(e, "PanelBody", &panel.gameObject(), {0.5f, 0.5f}, {0, 40}, {860, 560});
+    auto& body =
+        rect(e, {.name = "PanelBody", .parent = &panel.gameObject(), .at = {0, 40}, .size = {860, 560}});
     image(body, kPanel);
-    auto& message = text(e, "InsuficientTxt", &body.gameObject(), {0.5f, 0.5f}, {0, -10}, {780, 220},
-                         "Next Reward Available In ", 58, kInk);
+    auto& message = text(e, {.name = "InsuficientTxt",
+                             .parent = &body.gameObject(),
+                             .at = {0, -10},
+                             .size = {780, 220},
+                             .words = "Next Reward Available In ",
+                             .fontSize = 58,
+                             .colour = kInk});
     message.wrap = true;
-    text(e, "", &body.gameObject(), {0.5f, 0.5f}, {0, 170}, {780, 110}, "Come back soon", 80, kGreen);
-    auto& close =
-        button(e, "ClosePanel", &body.gameObject(), {0.5f, 0.5f}, {0, -190}, {360, 130}, kViolet, "OK", 60);
+    text(e, {.parent = &body.gameObject(),
+             .at = {0, 170},
+             .size = {780, 110},
+             .words = "Come back soon",
+             .fontSize = 80,
+             .colour = kGreen});
+    auto& close = button(e, {.name = "ClosePanel",
+                             .parent = &body.gameObject(),
+                             .at = {0, -190},
+                             .size = {360, 130},
+                             .face = kViolet,
+                             .caption = "OK",
+                             .fontSize = 60});
     engine::Ref<GameObject> shown(panel.gameObject());
     close.onClick.bind([shown] {
         if (shown) shown->setActive(false);
@@ -84,42 +100,91 @@ GameObject& nextRewardPanel(engine::Engine& e, GameObject& screen) {
 
 void buildDailyReward(engine::Engine& e) {
     backdrop(e, "DailyCamera",
-             {Glow{kGiftAt / 100.0f, 10.0f, {1.0f, 0.78f, 0.16f, 0.3f}},
-              Glow{{-4.5f, -6.0f}, 9.0f, {0.26f, 0.78f, 0.38f, 0.18f}},
-              Glow{{4.5f, 7.0f}, 8.0f, {0.93f, 0.33f, 0.58f, 0.18f}}});
+             {Glow{kGiftAt / 100.0f, 10.0f, withAlpha(kGold, 0.3f)},
+              Glow{{-4.5f, -6.0f}, 9.0f, withAlpha(kGreen, 0.18f)},
+              Glow{{4.5f, 7.0f}, 8.0f, withAlpha(kPink, 0.18f)}});
     GameObject& screen = canvas(e, "DailyRewardCanvas");
     auto& scene = e.create("DailyRewardScene", &screen).add<DailyRewardScene>();
 
     // ---- header ----
-    button(e, "OnBackButtonClick", &screen, {0.0f, 1.0f}, {110, -120}, {130, 116}, kViolet, "<", 80, scene,
-           &DailyRewardScene::OnBackButtonClick);
+    button(e,
+           {.name = "OnBackButtonClick",
+            .parent = &screen,
+            .anchor = {0.0f, 1.0f},
+            .at = {110, -120},
+            .size = {130, 116},
+            .face = kViolet,
+            .caption = "<",
+            .fontSize = 80},
+           scene, &DailyRewardScene::OnBackButtonClick);
     scene.coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
-    text(e, "", &screen, {0.5f, 1.0f}, {0, -310}, {1000, 150}, "DAILY GIFT", 124, kDeepGold);
-    text(e, "Title", &screen, {0.5f, 1.0f}, {0, -300}, {1000, 150}, "DAILY GIFT", 124, kGold);
-    text(e, "", &screen, {0.5f, 1.0f}, {0, -420}, {1000, 70}, "A new gift every 4 hours", 46,
-         {0.85f, 0.82f, 1.0f, 0.9f}, false);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -310},
+             .size = {1000, 150},
+             .words = "DAILY GIFT",
+             .fontSize = 124,
+             .colour = kDeepGold});
+    text(e, {.name = "Title",
+             .parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -300},
+             .size = {1000, 150},
+             .words = "DAILY GIFT",
+             .fontSize = 124,
+             .colour = kGold});
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -420},
+             .size = {1000, 70},
+             .words = "A new gift every 4 hours",
+             .fontSize = 46,
+             .colour = {0.85f, 0.82f, 1.0f, 0.9f},
+             .bold = false});
 
     // ---- the gift and its amount ----
     scene.rewardImage = &gift(e, screen);
     scene.ps = &coinBurst(e);
-    auto& amount = rect(e, "RewardPill", &screen, {0.5f, 0.5f}, {0, -130}, {420, 130});
-    image(amount, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
-    coinIcon(e, &amount.gameObject(), {0.0f, 0.5f}, {70, 0}, 100);
-    auto& rvtxt = text(e, "rvtxt", &amount.gameObject(), {0.5f, 0.5f}, {50, 2}, {300, 120}, "50", 84, kGold);
+    auto& amount = rect(e, {.name = "RewardPill", .parent = &screen, .at = {0, -130}, .size = {420, 130}});
+    image(amount, kPill, "RoundedRect", false);
+    coinIcon(e, {.parent = &amount.gameObject(), .anchor = {0.0f, 0.5f}, .at = {70, 0}, .across = 100});
+    auto& rvtxt = text(e, {.name = "rvtxt",
+                           .parent = &amount.gameObject(),
+                           .at = {50, 2},
+                           .size = {300, 120},
+                           .words = "50",
+                           .fontSize = 84,
+                           .colour = kGold});
     scene.rvtxt = &rvtxt;
 
     // ---- claim ----
-    auto& claim = button(e, "onClamButtonClick", &screen, {0.5f, 0.0f}, {0, 520}, {620, 190}, kGreen, "", 0,
+    auto& claim = button(e,
+                         {.name = "onClamButtonClick",
+                          .parent = &screen,
+                          .anchor = {0.5f, 0.0f},
+                          .at = {0, 520},
+                          .size = {620, 190}},
                          scene, &DailyRewardScene::onClamButtonClick);
     // The label is the button's first child, as the screen reads it.
-    text(e, "claimTxt", &claim.gameObject(), {0.5f, 0.5f}, {0, 2}, {600, 170}, "CLAIM", 92, kWhite)
+    text(e, {.name = "claimTxt",
+             .parent = &claim.gameObject(),
+             .at = {0, 2},
+             .size = {600, 170},
+             .words = "CLAIM",
+             .fontSize = 92})
         .gameObject()
         .setSiblingIndex(0);
     scene.claimButton = &claim;
     // A gold glow breathes behind CLAIM while a gift waits (the gift is hidden once claimed).
     glowBehind(e, claim, scene.rewardImage.get());
-    text(e, "", &screen, {0.5f, 0.0f}, {0, 130}, {1000, 60},
-         "Unclaimed gifts do not pile up: come back often", 38, {1, 1, 1, 0.5f}, false);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 130},
+             .size = {1000, 60},
+             .words = "Unclaimed gifts do not pile up: come back often",
+             .fontSize = 38,
+             .colour = {1, 1, 1, 0.5f},
+             .bold = false});
 
     scene.InsuficientPanel = &nextRewardPanel(e, screen);
 }

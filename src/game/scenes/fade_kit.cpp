@@ -16,7 +16,11 @@ GameObject& glowBehind(engine::Engine& e, engine::Button& button, GameObject* wh
     GameObject& holder = face.parent() ? *face.parent() : face;
     const glm::vec2 size = face.get<engine::RectTransform>()->size;
     color.a = 0.0f; // the fade brings it in
-    auto& glow = picture(e, "glow", &holder, {0.5f, 0.5f}, {0, 0}, {size.x * 1.45f, size.y * 2.2f}, color, "SoftDot");
+    auto& glow = picture(e, {.name = "glow",
+                             .parent = &holder,
+                             .size = {size.x * 1.45f, size.y * 2.2f},
+                             .colour = color,
+                             .sprite = "SoftDot"});
     glow.gameObject().setSiblingIndex(0); // behind the button and its shadow
     auto& fade = glow.gameObject().add<FadeOutFadeInEffect>();
     fade.isSIsAudtoFadeInFadeOut = true;
@@ -32,10 +36,15 @@ GameObject& glowBehind(engine::Engine& e, engine::Button& button, GameObject* wh
 }
 
 GameObject& holdHint(engine::Engine& e, GameObject& hud) {
-    auto& hint = rect(e, "holdHint", &hud, {0.5f, 0.0f}, {0, 300}, {620, 130});
-    const Color pill{0.05f, 0.04f, 0.14f, 0.78f};
+    auto& hint = rect(
+        e, {.name = "holdHint", .parent = &hud, .anchor = {0.5f, 0.0f}, .at = {0, 300}, .size = {620, 130}});
+    const Color pill = kPill;
     image(hint, pill, "RoundedRect", false);
-    text(e, "", &hint.gameObject(), {0.5f, 0.5f}, {0, 2}, {600, 110}, "hold to walk", 64, kWhite);
+    text(e, {.parent = &hint.gameObject(),
+             .at = {0, 2},
+             .size = {600, 110},
+             .words = "hold to walk",
+             .fontSize = 64});
     hint.gameObject().add<HoldHint>();
     // The pill and its words breathe together, each in its own colour.
     auto& fade = hint.gameObject().add<FadeEffectForSelfPlusChild>();
@@ -50,7 +59,9 @@ GameObject& holdHint(engine::Engine& e, GameObject& hud) {
 
 GameObject& shine(engine::Engine& e, GameObject& parent, glm::vec2 at, glm::vec2 size, Color color) {
     color.a = 0.0f;
-    auto& flash = picture(e, "shine", &parent, {0.5f, 0.5f}, at, size, color, "SoftDot");
+    auto& flash = picture(
+        e,
+        {.name = "shine", .parent = &parent, .at = at, .size = size, .colour = color, .sprite = "SoftDot"});
     flash.gameObject().add<ImageSingleFadeInOutEffect>().speed = 0.02f;
     return flash.gameObject();
 }

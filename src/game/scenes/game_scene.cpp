@@ -392,19 +392,25 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     GameObject& canvas = e.create("Canvas");
     canvas.add<engine::Canvas>().fitInside = true;
 
-    auto& panel = kit::rect(e, "WealthMeter", &canvas, {0.5f, 1.0f}, {0, -245}, {860, 170});
+    auto& panel = kit::rect(e, {.name = "WealthMeter",
+                                .parent = &canvas,
+                                .anchor = {0.5f, 1.0f},
+                                .at = {0, -245},
+                                .size = {860, 170}});
     auto& back = panel.gameObject().add<engine::Image>();
-    back.color = {0.07f, 0.08f, 0.13f, 0.96f}; // nearly opaque: the finish gate must not show through the number
+    back.color =
+        kit::PaletteColour{"hud-panel"}; // nearly opaque: the finish gate must not show through the number
     back.sprite = "RoundedRect";
     back.raycastTarget = false;
 
-    auto& track = kit::rect(e, "MeterTrack", &panel.gameObject(), {0.5f, 0.5f}, {0, -32}, {780, 52});
+    auto& track = kit::rect(
+        e, {.name = "MeterTrack", .parent = &panel.gameObject(), .at = {0, -32}, .size = {780, 52}});
     auto& trackImage = track.gameObject().add<engine::Image>();
-    trackImage.color = {0.22f, 0.23f, 0.3f, 1};
+    trackImage.color = kit::PaletteColour{"meter-track"};
     trackImage.sprite = "RoundedRect";
     trackImage.raycastTarget = false;
 
-    auto& bar = kit::rect(e, "fill", &track.gameObject(), {0.5f, 0.5f}, {0, 0}, {772, 44});
+    auto& bar = kit::rect(e, {.name = "fill", .parent = &track.gameObject(), .size = {772, 44}});
     auto& fill = bar.gameObject().add<engine::Image>();
     fill.sprite = "RoundedRect";
     fill.fillMethod = platform::FillMethod::Horizontal;
@@ -412,27 +418,49 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     fill.raycastTarget = false;
     meter.fill = &fill;
 
-    meter.statusTxt = &kit::text(e, "statusTxt", &panel.gameObject(), {0.5f, 0.5f}, {0, 36}, {500, 76}, "00", 60,
-                                 {0.95f, 0.95f, 0.95f, 1});
-    kit::text(e, "PoorEnd", &panel.gameObject(), {0.0f, 0.5f}, {110, 36}, {200, 50}, "POOR", 32,
-            {0.85f, 0.35f, 0.3f, 1});
-    kit::text(e, "BlingEnd", &panel.gameObject(), {1.0f, 0.5f}, {-110, 36}, {200, 50}, "BLING", 32, kit::kGold);
+    meter.statusTxt = &kit::text(e, {.name = "statusTxt",
+                                     .parent = &panel.gameObject(),
+                                     .at = {0, 36},
+                                     .size = {500, 76},
+                                     .words = "00",
+                                     .fontSize = 60,
+                                     .colour = kit::PaletteColour{"off-white"}});
+    kit::text(e, {.name = "PoorEnd",
+                  .parent = &panel.gameObject(),
+                  .anchor = {0.0f, 0.5f},
+                  .at = {110, 36},
+                  .size = {200, 50},
+                  .words = "POOR",
+                  .fontSize = 32,
+                  .colour = kit::PaletteColour{"poor-label"}});
+    kit::text(e, {.name = "BlingEnd",
+                  .parent = &panel.gameObject(),
+                  .anchor = {1.0f, 0.5f},
+                  .at = {-110, 36},
+                  .size = {200, 50},
+                  .words = "BLING",
+                  .fontSize = 32,
+                  .colour = kit::kGold});
 
     // How far the finish still is: a thin bar under the meter.
-    auto& road = kit::rect(e, "TrackProgress", &canvas, {0.5f, 1.0f}, {0, -352}, {700, 16});
-    kit::image(road, {0.07f, 0.08f, 0.13f, 0.8f}, "RoundedRect");
-    auto& done = kit::rect(e, "", &road.gameObject(), {0.5f, 0.5f}, {0, 0}, {692, 10});
-    auto& doneImage = kit::image(done, {0.98f, 0.96f, 0.9f, 1}, "RoundedRect");
+    auto& road = kit::rect(e, {.name = "TrackProgress",
+                               .parent = &canvas,
+                               .anchor = {0.5f, 1.0f},
+                               .at = {0, -352},
+                               .size = {700, 16}});
+    kit::image(road, kit::withAlpha(kit::PaletteColour{"hud-panel"}, 0.8f), "RoundedRect");
+    auto& done = kit::rect(e, {.parent = &road.gameObject(), .size = {692, 10}});
+    auto& doneImage = kit::image(done, kit::PaletteColour{"progress-fill"}, "RoundedRect");
     doneImage.fillMethod = platform::FillMethod::Horizontal;
     doneImage.fillAmount = 0.0f;
     auto& progress = road.gameObject().add<TrackProgress>();
     progress.player = &meter.gameObject();
     progress.fill = &doneImage;
 
-    meter.gradient = engine::Gradient({{0.0f, {0.9f, 0.22f, 0.2f, 1}},
-                                       {0.3f, {1.0f, 0.55f, 0.12f, 1}},
-                                       {0.6f, {1.0f, 0.86f, 0.2f, 1}},
-                                       {1.0f, {0.3f, 0.88f, 0.35f, 1}}});
+    meter.gradient = engine::Gradient({{0.0f, kit::PaletteColour{"meter-low"}},
+                                       {0.3f, kit::kOrange},
+                                       {0.6f, kit::PaletteColour{"meter-high"}},
+                                       {1.0f, kit::PaletteColour{"meter-full"}}});
 }
 
 } // namespace

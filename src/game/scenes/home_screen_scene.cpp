@@ -117,19 +117,61 @@ void menu(engine::Engine& e) {
     auto& home = e.create("HomeScreen", &screen).add<HomeScreen>();
 
     // ---- top: privacy and coins ----
-    button(e, "PpButton", &screen, {0.0f, 1.0f}, {150, -120}, {220, 90}, {0.35f, 0.3f, 0.6f, 1}, "Privacy", 40, home,
-           &HomeScreen::PpButton);
+    button(e,
+           {.name = "PpButton",
+            .parent = &screen,
+            .anchor = {0.0f, 1.0f},
+            .at = {150, -120},
+            .size = {220, 90},
+            .face = {0.35f, 0.3f, 0.6f, 1},
+            .caption = "Privacy",
+            .fontSize = 40},
+           home, &HomeScreen::PpButton);
     screen.add<CoinBalance>().coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
-    settingsGear(e, screen, {0.0f, 1.0f}, {340, -120}, {110, 90}, settingsPanel(e));
+    settingsGear(e, {.parent = &screen,
+                     .anchor = {0.0f, 1.0f},
+                     .at = {340, -120},
+                     .size = {110, 90},
+                     .panel = &settingsPanel(e)});
 
     // ---- the name ----
-    auto& title = rect(e, "TitleBlock", &screen, {0.5f, 1.0f}, {0, -470}, {1000, 340});
-    text(e, "", &title.gameObject(), {0.5f, 0.5f}, {0, 62}, {1000, 160}, "FORTUNE", 156, kDeepGold);
-    text(e, "Title", &title.gameObject(), {0.5f, 0.5f}, {0, 72}, {1000, 160}, "FORTUNE", 156, kGold);
-    text(e, "", &title.gameObject(), {0.5f, 0.5f}, {0, -78}, {1000, 160}, "STRIDE", 156, shade(kViolet, 0.55f));
-    text(e, "", &title.gameObject(), {0.5f, 0.5f}, {0, -68}, {1000, 160}, "STRIDE", 156, kWhite);
-    text(e, "", &screen, {0.5f, 1.0f}, {0, -700}, {1000, 70}, "Walk rich. Finish in bling.", 46,
-         {0.85f, 0.82f, 1.0f, 0.9f}, false);
+    auto& title = rect(e, {.name = "TitleBlock",
+                           .parent = &screen,
+                           .anchor = {0.5f, 1.0f},
+                           .at = {0, -470},
+                           .size = {1000, 340}});
+    text(e, {.parent = &title.gameObject(),
+             .at = {0, 62},
+             .size = {1000, 160},
+             .words = "FORTUNE",
+             .fontSize = 156,
+             .colour = kDeepGold});
+    text(e, {.name = "Title",
+             .parent = &title.gameObject(),
+             .at = {0, 72},
+             .size = {1000, 160},
+             .words = "FORTUNE",
+             .fontSize = 156,
+             .colour = kGold});
+    text(e, {.parent = &title.gameObject(),
+             .at = {0, -78},
+             .size = {1000, 160},
+             .words = "STRIDE",
+             .fontSize = 156,
+             .colour = shade(kViolet, 0.55f)});
+    text(e, {.parent = &title.gameObject(),
+             .at = {0, -68},
+             .size = {1000, 160},
+             .words = "STRIDE",
+             .fontSize = 156});
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -700},
+             .size = {1000, 70},
+             .words = "Walk rich. Finish in bling.",
+             .fontSize = 46,
+             .colour = {0.85f, 0.82f, 1.0f, 0.9f},
+             .bold = false});
     auto& breathe = title.gameObject().add<ScaleEffect>();
     breathe.time = 1.4f;
     breathe.delyTime = 0.0f;
@@ -138,12 +180,35 @@ void menu(engine::Engine& e) {
     breathe.loopType = engine::TweenType::PingPong;
 
     // ---- Play and its loading bar ----
-    auto& glow = picture(e, "", &screen, {0.5f, 0.0f}, {0, 790}, {900, 420}, {1.0f, 0.62f, 0.2f, 0.35f}, "SoftDot");
+    auto& glow = picture(e, {.parent = &screen,
+                             .anchor = {0.5f, 0.0f},
+                             .at = {0, 790},
+                             .size = {900, 420},
+                             .colour = {1.0f, 0.62f, 0.2f, 0.35f},
+                             .sprite = "SoftDot"});
     glow.gameObject().add<ScaleBtnEffect>().delay = 0.6f;
-    button(e, "PlayButton", &screen, {0.5f, 0.0f}, {0, 790}, {640, 200}, kOrange, "PLAY", 110, home,
-           &HomeScreen::PlayButton);
-    picture(e, "LoadingTrack", &screen, {0.5f, 0.0f}, {0, 630}, {560, 30}, {1, 1, 1, 0.14f});
-    auto& fill = picture(e, "fill", &screen, {0.5f, 0.0f}, {0, 630}, {552, 22}, kGold);
+    button(e,
+           {.name = "PlayButton",
+            .parent = &screen,
+            .anchor = {0.5f, 0.0f},
+            .at = {0, 790},
+            .size = {640, 200},
+            .face = kOrange,
+            .caption = "PLAY",
+            .fontSize = 110},
+           home, &HomeScreen::PlayButton);
+    picture(e, {.name = "LoadingTrack",
+                .parent = &screen,
+                .anchor = {0.5f, 0.0f},
+                .at = {0, 630},
+                .size = {560, 30},
+                .colour = {1, 1, 1, 0.14f}});
+    auto& fill = picture(e, {.name = "fill",
+                             .parent = &screen,
+                             .anchor = {0.5f, 0.0f},
+                             .at = {0, 630},
+                             .size = {552, 22},
+                             .colour = kGold});
     fill.fillMethod = platform::FillMethod::Horizontal;
     fill.fillAmount = 0.0f;
     home.fill = &fill;
@@ -165,16 +230,35 @@ void menu(engine::Engine& e) {
         {"OpenRewardedVideo", "Video Coins", kViolet, art::kVideoCoinIcon, {255, 260}, &HomeScreen::OpenRewardedVideo},
     };
     for (const Entry& m : entries) {
-        auto& b = button(e, m.name, &screen, {0.5f, 0.0f}, m.at, {470, 150}, m.face, "", 0, home, m.handler);
+        auto& b = button(e,
+                         {.name = m.name,
+                          .parent = &screen,
+                          .anchor = {0.5f, 0.0f},
+                          .at = m.at,
+                          .size = {470, 150},
+                          .face = m.face},
+                         home, m.handler);
         GameObject& face = b.gameObject();
-        picture(e, "", &face, {0.0f, 0.5f}, {78, 0}, {96, 96}, kWhite, m.icon);
-        auto& label = text(e, "", &face, {0.0f, 0.5f}, {140, 2}, {320, 120}, m.caption, 46, kWhite);
+        picture(e,
+                {.parent = &face, .anchor = {0.0f, 0.5f}, .at = {78, 0}, .size = {96, 96}, .sprite = m.icon});
+        auto& label = text(e, {.parent = &face,
+                               .anchor = {0.0f, 0.5f},
+                               .at = {140, 2},
+                               .size = {320, 120},
+                               .words = m.caption,
+                               .fontSize = 46});
         label.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
         label.alignment = platform::TextAlign::Start;
     }
 
-    text(e, "", &screen, {0.5f, 0.0f}, {0, 110}, {800, 50}, "Hold to walk  -  steer for the riches", 36,
-         {1, 1, 1, 0.45f}, false);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 110},
+             .size = {800, 50},
+             .words = "Hold to walk  -  steer for the riches",
+             .fontSize = 36,
+             .colour = {1, 1, 1, 0.45f},
+             .bold = false});
 
     // What waits for the player, and another game of ours over everything.
     availabilityBadge(e, screen, "PlaySpinButtonClick", "spins");

@@ -25,28 +25,59 @@ AdsDownloader& houseAdPanel(engine::Engine& e, bool firstList) {
     // The backdrop stays still while the panel pops: the dimmed screen and the frame around the picture.
     auto& backdrop = stretch(e, "Listner", &layer);
     image(backdrop, kDim, "Solid");
-    picture(e, "", &backdrop.gameObject(), {0.5f, 0.5f}, kPictureAt, {kPicture * 0.9f + 36, kPicture * 0.9f + 36},
-            kPanel, "RoundedRect");
+    picture(e, {.parent = &backdrop.gameObject(),
+                .at = kPictureAt,
+                .size = {kPicture * 0.9f + 36, kPicture * 0.9f + 36},
+                .colour = kPanel});
 
-    auto& panel = rect(e, "houseAd", &layer, {0.5f, 0.5f}, kPictureAt, {kPicture, kPicture});
+    auto& panel =
+        rect(e, {.name = "houseAd", .parent = &layer, .at = kPictureAt, .size = {kPicture, kPicture}});
     image(panel, kWhite, "Solid", false).preserveAspect = true;
     GameObject& p = panel.gameObject();
-    text(e, "houseAdName", &p, {0.5f, 0.5f}, {0, -kPicture / 2 - 90}, {900, 100}, "", 68, kWhite); // child 0
-    auto& install = button(e, "houseAdInstall", &p, {0.5f, 0.5f}, {-75, -kPicture / 2 - 250}, {440, 150}, kGreen,
-                           "INSTALL", 72);                                                          // child 1
+    text(e, {.name = "houseAdName",
+             .parent = &p,
+             .at = {0, -kPicture / 2 - 90},
+             .size = {900, 100},
+             .words = "",
+             .fontSize = 68}); // child 0
+    auto& install = button(e, {.name = "houseAdInstall",
+                               .parent = &p,
+                               .at = {-75, -kPicture / 2 - 250},
+                               .size = {440, 150},
+                               .caption = "INSTALL",
+                               .fontSize = 72}); // child 1
     glowBehind(e, install, nullptr, kGreen);
 
     GameObject& self = e.create("AdsDownloader", &layer);
     auto& downloader = self.add<AdsDownloader>();
     // The cross closes the panel for this screen; the arrow shows the next game instead.
-    auto& close = button(e, "ClosePanel", &p, {1.0f, 1.0f}, {0, 0}, {110, 110}, kRed, "X", 60);
+    auto& close = button(e, {.name = "ClosePanel",
+                             .parent = &p,
+                             .anchor = {1.0f, 1.0f},
+                             .size = {110, 110},
+                             .face = kRed,
+                             .caption = "X",
+                             .fontSize = 60});
     engine::Ref<GameObject> shown(p);
     close.onClick.bind([shown] {
         if (shown) shown->setActive(false);
     });
-    button(e, "HideHouseAd", &p, {0.5f, 0.5f}, {225, -kPicture / 2 - 250}, {150, 150}, kViolet, ">", 80, downloader,
-           &AdsDownloader::HideHouseAd);
-    auto& badge = text(e, "", &p, {0.5f, 1.0f}, {0, 70}, {700, 90}, "NEW GAME", 64, {1, 1, 1, 0});
+    button(e,
+           {.name = "HideHouseAd",
+            .parent = &p,
+            .at = {225, -kPicture / 2 - 250},
+            .size = {150, 150},
+            .face = kViolet,
+            .caption = ">",
+            .fontSize = 80},
+           downloader, &AdsDownloader::HideHouseAd);
+    auto& badge = text(e, {.parent = &p,
+                           .anchor = {0.5f, 1.0f},
+                           .at = {0, 70},
+                           .size = {700, 90},
+                           .words = "NEW GAME",
+                           .fontSize = 64,
+                           .colour = {1, 1, 1, 0}});
     auto& breathe = badge.gameObject().add<FadeOutFadeInTextEffect>();
     breathe.isAudtoFadeInFadeOut = true;
     breathe.continueGlowing = true;
@@ -72,9 +103,18 @@ Avialability& availabilityBadge(engine::Engine& e, GameObject& screen, const std
         if (!face && o.name() == buttonName) face = &o;
     });
     if (!face) throw std::logic_error("availabilityBadge: no button " + buttonName);
-    auto& badge = rect(e, "OffItemOnUnavilable", face, {1.0f, 1.0f}, {-14, -10}, {76, 76});
+    auto& badge = rect(e, {.name = "OffItemOnUnavilable",
+                           .parent = face,
+                           .anchor = {1.0f, 1.0f},
+                           .at = {-14, -10},
+                           .size = {76, 76}});
     image(badge, kRed, "Circle", false);
-    auto& count = text(e, "text", &badge.gameObject(), {0.5f, 0.5f}, {0, 2}, {76, 70}, "", 44, kWhite);
+    auto& count = text(e, {.name = "text",
+                           .parent = &badge.gameObject(),
+                           .at = {0, 2},
+                           .size = {76, 70},
+                           .words = "",
+                           .fontSize = 44});
 
     auto& availability = face->add<Avialability>();
     availability.OffItemOnUnavilable = {&badge.gameObject()};

@@ -30,11 +30,13 @@ constexpr glm::vec2 kFace{196.0f, 196.0f};
 
 // A face of a level item: a rounded tile with a darker lip, optionally a button.
 GameObject& face(engine::Engine& e, const char* name, GameObject& item, Color color, bool clickable) {
-    auto& rt = rect(e, name, &item, {0.5f, 0.5f}, {0, 0}, kCell);
-    picture(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, -10}, kFace, shade(color, 0.62f));
-    auto& tile = picture(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 0}, kFace, color);
+    auto& rt = rect(e, {.name = name, .parent = &item, .size = kCell});
+    picture(e, {.parent = &rt.gameObject(), .at = {0, -10}, .size = kFace, .colour = shade(color, 0.62f)});
+    auto& tile = picture(e, {.parent = &rt.gameObject(), .size = kFace, .colour = color});
     tile.raycastTarget = clickable;
-    picture(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 48}, {kFace.x - 30, 70}, {1, 1, 1, 0.18f});
+    picture(
+        e,
+        {.parent = &rt.gameObject(), .at = {0, 48}, .size = {kFace.x - 30, 70}, .colour = {1, 1, 1, 0.18f}});
     if (clickable) {
         rt.gameObject().add<engine::Button>();
         pressFeedback(rt.gameObject());
@@ -50,14 +52,23 @@ GameObject& levelItem(engine::Engine& e, GameObject& item) {
     face(e, "levelClearBg", item, kGreen, true);                       // 0
     face(e, "levelActiveBg", item, {1.0f, 0.97f, 0.9f, 1}, true);      // 1
     face(e, "levelUnActiveBg", item, shade(kDusk, 1.15f), false);      // 2
-    auto& number = text(e, "levelText", &item, {0.5f, 0.5f}, {0, 0}, {kFace.x, 120}, "1", 88, kWhite); // 3
+    auto& number = text(
+        e, {.name = "levelText", .parent = &item, .size = {kFace.x, 120}, .words = "1", .fontSize = 88}); // 3
     (void)number;
-    auto& lock = rect(e, "levelLockOverlay", &item, {0.5f, 0.5f}, {0, 0}, kFace);                       // 4
+    auto& lock = rect(e, {.name = "levelLockOverlay", .parent = &item, .size = kFace}); // 4
     const Color steel{0.72f, 0.7f, 0.82f, 1};
-    picture(e, "", &lock.gameObject(), {0.5f, 0.5f}, {0, 26}, {78, 92}, steel, "Ring");
-    picture(e, "", &lock.gameObject(), {0.5f, 0.5f}, {0, -16}, {100, 80}, steel, "RoundedRect");
-    picture(e, "", &lock.gameObject(), {0.5f, 0.5f}, {0, -14}, {18, 30}, shade(kDusk, 0.8f), "RoundedRect");
-    picture(e, "levelStars", &item, {0.5f, 0.0f}, {0, 10}, {150, 75}, kWhite, art::levelStarsSprite(0));  // 5
+    picture(
+        e,
+        {.parent = &lock.gameObject(), .at = {0, 26}, .size = {78, 92}, .colour = steel, .sprite = "Ring"});
+    picture(e, {.parent = &lock.gameObject(), .at = {0, -16}, .size = {100, 80}, .colour = steel});
+    picture(e,
+            {.parent = &lock.gameObject(), .at = {0, -14}, .size = {18, 30}, .colour = shade(kDusk, 0.8f)});
+    picture(e, {.name = "levelStars",
+                .parent = &item,
+                .anchor = {0.5f, 0.0f},
+                .at = {0, 10},
+                .size = {150, 75},
+                .sprite = art::levelStarsSprite(0)}); // 5
     return item;
 }
 
@@ -69,10 +80,23 @@ void buildLevelSelection(engine::Engine& e) {
     // ---- the grid ----
     GameObject& screen = canvas(e, "LevelSelectionCanvas");
     image(cover(e, "Background", &screen), kNight, "Solid");
-    picture(e, "", &screen, {0.2f, 0.6f}, {0, 0}, {1000, 1000}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
-    picture(e, "", &screen, {0.9f, 0.15f}, {0, 0}, {900, 900}, {0.95f, 0.4f, 0.35f, 0.14f}, "SoftDot");
+    picture(e, {.parent = &screen,
+                .anchor = {0.2f, 0.6f},
+                .size = {1000, 1000},
+                .colour = {0.42f, 0.25f, 0.8f, 0.25f},
+                .sprite = "SoftDot"});
+    picture(e, {.parent = &screen,
+                .anchor = {0.9f, 0.15f},
+                .size = {900, 900},
+                .colour = {0.95f, 0.4f, 0.35f, 0.14f},
+                .sprite = "SoftDot"});
 
-    ScrollList grid = scrollList(e, screen, "GridViewport", "pageParent", "Page", 360, 200);
+    ScrollList grid = scrollList(e, {.screen = &screen,
+                                     .viewportName = "GridViewport",
+                                     .holderName = "pageParent",
+                                     .listName = "Page",
+                                     .top = 360,
+                                     .bottom = 200});
     GameObject& pageParent = grid.holder;
     engine::RectTransform& page = grid.list;
     LevelSelection::ScrollArea& scroll = grid.scroll;
@@ -85,7 +109,7 @@ void buildLevelSelection(engine::Engine& e) {
     levelItem(e, templ);
 
     // The highlight: a gold ring that glides onto the current level and breathes there.
-    auto& effect = rect(e, "btnEffect", &screen, {0.5f, 0.5f}, {0, 640}, {236, 236});
+    auto& effect = rect(e, {.name = "btnEffect", .parent = &screen, .at = {0, 640}, .size = {236, 236}});
     image(effect, kGold, "Ring", false);
     effect.gameObject().add<ScaleBtnEffect>().delay = 0.0f;
     scroll.focus = &effect;
@@ -105,19 +129,39 @@ void buildLevelSelection(engine::Engine& e) {
 
     // ---- header and footer, over the scrolling grid ----
     GameObject& chrome = canvas(e, "LevelSelectionHeader", 1);
-    auto& header = band(e, "Header", &chrome, true, 360);
-    auto& divider = rect(e, "", &header.gameObject(), {0.5f, 0.0f}, {0, 0}, {0, 6});
+    auto& header = band(e, {.name = "Header", .parent = &chrome, .height = 360});
+    auto& divider = rect(e, {.parent = &header.gameObject(), .anchor = {0.5f, 0.0f}, .size = {0, 6}});
     divider.anchorMin = {0.0f, 0.0f};
     divider.anchorMax = {1.0f, 0.0f};
     image(divider, {1, 1, 1, 0.08f}, "Solid", false);
-    button(e, "BackBtnClick", &header.gameObject(), {0.0f, 0.0f}, {110, 250}, {130, 116}, kViolet, "<", 80, selection,
-           &LevelSelection::LevelSelection::BackBtnClick);
+    button(e,
+           {.name = "BackBtnClick",
+            .parent = &header.gameObject(),
+            .anchor = {0.0f, 0.0f},
+            .at = {110, 250},
+            .size = {130, 116},
+            .face = kViolet,
+            .caption = "<",
+            .fontSize = 80},
+           selection, &LevelSelection::LevelSelection::BackBtnClick);
     chrome.add<CoinBalance>().coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
-    text(e, "Title", &header.gameObject(), {0.5f, 0.0f}, {0, 95}, {900, 120}, "Select Level", 88, kGold);
+    text(e, {.name = "Title",
+             .parent = &header.gameObject(),
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 95},
+             .size = {900, 120},
+             .words = "Select Level",
+             .fontSize = 88,
+             .colour = kGold});
 
-    auto& footer = band(e, "Footer", &chrome, false, 200);
-    text(e, "", &footer.gameObject(), {0.5f, 0.5f}, {0, 10}, {1000, 60}, "Clear a level to unlock the next one", 40,
-         {1, 1, 1, 0.55f}, false);
+    auto& footer = band(e, {.name = "Footer", .parent = &chrome, .top = false, .height = 200});
+    text(e, {.parent = &footer.gameObject(),
+             .at = {0, 10},
+             .size = {1000, 60},
+             .words = "Clear a level to unlock the next one",
+             .fontSize = 40,
+             .colour = {1, 1, 1, 0.55f},
+             .bold = false});
 
     houseAdPanel(e, false);
 }

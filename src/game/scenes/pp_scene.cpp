@@ -25,18 +25,44 @@ void buildPrivacyPolicy(engine::Engine& e) {
     engine::GameObject& screen = canvas(e, "PrivacyCanvas");
     auto& pp = e.create("PrivacyPolicy", &screen).add<PrivacyPolicy>();
     image(cover(e, "Background", &screen), kNight, "Solid");
-    picture(e, "", &screen, {0.5f, 1.0f}, {0, -200}, {1200, 700}, {0.42f, 0.25f, 0.8f, 0.35f}, "SoftDot");
+    picture(e, {.parent = &screen,
+                .anchor = {0.5f, 1.0f},
+                .at = {0, -200},
+                .size = {1200, 700},
+                .colour = {0.42f, 0.25f, 0.8f, 0.35f},
+                .sprite = "SoftDot"});
 
-    text(e, "Title", &screen, {0.5f, 1.0f}, {0, -210}, {1000, 120}, "Privacy Policy", 92, kGold);
+    text(e, {.name = "Title",
+             .parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -210},
+             .size = {1000, 120},
+             .words = "Privacy Policy",
+             .fontSize = 92,
+             .colour = kGold});
 
-    engine::GameObject& notice = card(e, "Notice", &screen, {0.5f, 0.5f}, {0, 30}, {920, 1280});
-    auto& body = text(e, "NoticeText", &notice, {0.5f, 0.5f}, {0, 0}, {800, 1180}, kNotice, 40, kInk, false);
+    engine::GameObject& notice =
+        card(e, {.name = "Notice", .parent = &screen, .at = {0, 30}, .size = {920, 1280}});
+    auto& body = text(e, {.name = "NoticeText",
+                          .parent = &notice,
+                          .size = {800, 1180},
+                          .words = kNotice,
+                          .fontSize = 40,
+                          .colour = kInk,
+                          .bold = false});
     body.wrap = true;
     body.alignment = platform::TextAlign::Start;
     body.verticalAlignment = platform::TextAlign::Start;
 
-    button(e, "OnAgreeButtonClick", &screen, {0.5f, 0.0f}, {0, 190}, {560, 170}, kGreen, "Agree", 80, pp,
-           &PrivacyPolicy::OnAgreeButtonClick);
+    button(e,
+           {.name = "OnAgreeButtonClick",
+            .parent = &screen,
+            .anchor = {0.5f, 0.0f},
+            .at = {0, 190},
+            .size = {560, 170},
+            .caption = "Agree",
+            .fontSize = 80},
+           pp, &PrivacyPolicy::OnAgreeButtonClick);
 }
 
 } // namespace scenes

@@ -38,19 +38,35 @@ engine::ParticleEffect& celebration(engine::Engine& e) {
 
 // The bar of the cycle: a track, the fill, a mark between steps and each step's pay below.
 engine::Image& cycleBar(engine::Engine& e, GameObject& screen) {
-    auto& bar = rect(e, "CycleBar", &screen, {0.5f, 0.5f}, {0, -120}, kBar + glm::vec2(16, 16));
-    image(bar, {0.05f, 0.04f, 0.14f, 0.8f}, "RoundedRect", false);
-    auto& fill = picture(e, "Fill", &bar.gameObject(), {0.5f, 0.5f}, {0, 0}, kBar, kGold);
+    auto& bar =
+        rect(e, {.name = "CycleBar", .parent = &screen, .at = {0, -120}, .size = kBar + glm::vec2(16, 16)});
+    image(bar, withAlpha(kPill, 0.8f), "RoundedRect", false);
+    auto& fill = picture(e, {.name = "Fill", .parent = &bar.gameObject(), .size = kBar, .colour = kGold});
     fill.fillMethod = platform::FillMethod::Horizontal;
     fill.fillAmount = 0.0f;
     const float step = kBar.x / kSteps;
     for (int i = 0; i < kSteps; ++i) {
         const float left = -kBar.x / 2 + step * static_cast<float>(i);
-        if (i > 0) picture(e, "", &bar.gameObject(), {0.5f, 0.5f}, {left, 0}, {6, kBar.y}, kNight, "Solid");
-        text(e, "", &bar.gameObject(), {0.5f, 0.5f}, {left + step / 2, -78}, {step, 60}, std::to_string(50 * (i + 1)), 40,
-             kGold);
+        if (i > 0)
+            picture(e, {.parent = &bar.gameObject(),
+                        .at = {left, 0},
+                        .size = {6, kBar.y},
+                        .colour = kNight,
+                        .sprite = "Solid"});
+        text(e, {.parent = &bar.gameObject(),
+                 .at = {left + step / 2, -78},
+                 .size = {step, 60},
+                 .words = std::to_string(50 * (i + 1)),
+                 .fontSize = 40,
+                 .colour = kGold});
     }
-    text(e, "", &screen, {0.5f, 0.5f}, {0, -30}, {900, 60}, "Every video pays more", 42, {1, 1, 1, 0.7f}, false);
+    text(e, {.parent = &screen,
+             .at = {0, -30},
+             .size = {900, 60},
+             .words = "Every video pays more",
+             .fontSize = 42,
+             .colour = {1, 1, 1, 0.7f},
+             .bold = false});
     return fill;
 }
 
@@ -65,38 +81,82 @@ void buildRewardedVideo(engine::Engine& e) {
     scene.amt = 0.2f;
 
     // ---- header ----
-    button(e, "OnBackButtonClick", &screen, {0.0f, 1.0f}, {110, -110}, {130, 116}, kViolet, "<", 80, scene,
-           &RewadedScene::OnBackButtonClick);
+    button(e,
+           {.name = "OnBackButtonClick",
+            .parent = &screen,
+            .anchor = {0.0f, 1.0f},
+            .at = {110, -110},
+            .size = {130, 116},
+            .face = kViolet,
+            .caption = "<",
+            .fontSize = 80},
+           scene, &RewadedScene::OnBackButtonClick);
     auto& coins = coinPill(e, &screen, {1.0f, 1.0f}, {-200, -110});
     coins.gameObject().setName("coinsText");
     scene.coinsText = &coins;
-    text(e, "Title", &screen, {0.5f, 1.0f}, {0, -330}, {1000, 140}, "Video Coins", 110, kGold);
-    text(e, "", &screen, {0.5f, 1.0f}, {0, -440}, {1000, 70}, "Watch a video, collect the coins", 46,
-         {0.85f, 0.82f, 1.0f, 0.9f}, false);
+    text(e, {.name = "Title",
+             .parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -330},
+             .size = {1000, 140},
+             .words = "Video Coins",
+             .fontSize = 110,
+             .colour = kGold});
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -440},
+             .size = {1000, 70},
+             .words = "Watch a video, collect the coins",
+             .fontSize = 46,
+             .colour = {0.85f, 0.82f, 1.0f, 0.9f},
+             .bold = false});
 
     // ---- the coin and the bar ----
-    auto& glow = picture(e, "", &screen, {0.5f, 0.5f}, {0, 310}, {640, 640}, {1.0f, 0.75f, 0.2f, 0.35f}, "SoftDot");
+    auto& glow = picture(e, {.parent = &screen,
+                             .at = {0, 310},
+                             .size = {640, 640},
+                             .colour = {1.0f, 0.75f, 0.2f, 0.35f},
+                             .sprite = "SoftDot"});
     glow.gameObject().add<ScaleBtnEffect>().delay = 0.3f;
-    coinIcon(e, &screen, {0.5f, 0.5f}, {0, 310}, 300);
+    coinIcon(e, {.parent = &screen, .at = {0, 310}, .across = 300});
     scene.Fill = &cycleBar(e, screen);
 
     // ---- watch, or the notice that no video is ready ----
-    auto& watch = wholeButton(e, "OnWatchVideoButtonClick", &screen, {0.5f, 0.5f}, {0, -420}, {660, 200}, kGreen,
-                              "WATCH VIDEO", 68);
+    auto& watch = wholeButton(e, {.name = "OnWatchVideoButtonClick",
+                                  .parent = &screen,
+                                  .at = {0, -420},
+                                  .size = {660, 200},
+                                  .caption = "WATCH VIDEO",
+                                  .fontSize = 68});
     watch.onClick.bind(scene, &RewadedScene::OnWatchVideoButtonClick);
     watch.gameObject().setActive(false);
     scene.RewardedVideoButton = &watch;
 
-    auto& notice = rect(e, "adNotLoaded", &screen, {0.5f, 0.5f}, {0, -420}, {760, 200});
-    image(notice, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
-    text(e, "", &notice.gameObject(), {0.5f, 0.5f}, {0, 30}, {720, 70}, "No video right now", 56, kWhite);
-    text(e, "", &notice.gameObject(), {0.5f, 0.5f}, {0, -40}, {720, 60}, "Try again in a moment", 40,
-         {1, 1, 1, 0.6f}, false);
+    auto& notice = rect(e, {.name = "adNotLoaded", .parent = &screen, .at = {0, -420}, .size = {760, 200}});
+    image(notice, kPill, "RoundedRect", false);
+    text(e, {.parent = &notice.gameObject(),
+             .at = {0, 30},
+             .size = {720, 70},
+             .words = "No video right now",
+             .fontSize = 56});
+    text(e, {.parent = &notice.gameObject(),
+             .at = {0, -40},
+             .size = {720, 60},
+             .words = "Try again in a moment",
+             .fontSize = 40,
+             .colour = {1, 1, 1, 0.6f},
+             .bold = false});
     notice.gameObject().setActive(false);
     scene.adNotLoaded = &notice.gameObject();
 
-    text(e, "", &screen, {0.5f, 0.0f}, {0, 150}, {900, 60}, "After five videos the pay starts again at 50", 38,
-         {1, 1, 1, 0.45f}, false);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 150},
+             .size = {900, 60},
+             .words = "After five videos the pay starts again at 50",
+             .fontSize = 38,
+             .colour = {1, 1, 1, 0.45f},
+             .bold = false});
 }
 
 } // namespace scenes

@@ -16,8 +16,14 @@ namespace {
 // A wide switch button whose label the panel keeps up to date.
 engine::TextLabel& toggle(engine::Engine& e, GameObject& body, const char* name, const char* labelName, float y,
                           Color face, SettingsPanel& panel, void (SettingsPanel::*handler)()) {
-    auto& b = button(e, name, &body, {0.5f, 0.5f}, {0, y}, {600, 140}, face, "", 0, panel, handler);
-    auto& label = text(e, labelName, &b.gameObject(), {0.5f, 0.5f}, {0, 2}, {560, 120}, "", 62, kWhite);
+    auto& b = button(e, {.name = name, .parent = &body, .at = {0, y}, .size = {600, 140}, .face = face},
+                     panel, handler);
+    auto& label = text(e, {.name = labelName,
+                           .parent = &b.gameObject(),
+                           .at = {0, 2},
+                           .size = {560, 120},
+                           .words = "",
+                           .fontSize = 62});
     label.gameObject().get<engine::RectTransform>()->stretchToParent();
     return label;
 }
@@ -29,28 +35,40 @@ GameObject& settingsPanel(engine::Engine& e) {
     GameObject& panelObject = dimmed(e, "SettingsPanel", layer);
     auto& panel = panelObject.add<SettingsPanel>();
 
-    GameObject& body = popCard(e, "SettingsCard", panelObject, {0, 40}, {800, 860});
-    ribbon(e, "", body, 380, 620, kTeal, "Settings");
+    GameObject& body =
+        popCard(e, {.name = "SettingsCard", .parent = &panelObject, .at = {0, 40}, .size = {800, 860}});
+    ribbon(e, {.card = &body, .y = 380, .width = 620, .colour = kTeal, .words = "Settings"});
     panel.musicTxt = &toggle(e, body, "MusicToggle", "musicTxt", 185, kViolet, panel, &SettingsPanel::MusicToggle);
     panel.soundTxt = &toggle(e, body, "SoundToggle", "soundTxt", 15, kOrange, panel, &SettingsPanel::SoundToggle);
     panel.vibrationTxt =
         &toggle(e, body, "VibrationToggle", "vibrationTxt", -155, kPink, panel, &SettingsPanel::VibrationToggle);
 
     engine::Ref<GameObject> self(panelObject);
-    button(e, "ClosePanel", &body, {0.5f, 0.5f}, {0, -320}, {360, 120}, kGreen, "OK", 60).onClick.bind([self] {
-        if (self) self->setActive(false);
-    });
+    button(e, {.name = "ClosePanel",
+               .parent = &body,
+               .at = {0, -320},
+               .size = {360, 120},
+               .caption = "OK",
+               .fontSize = 60})
+        .onClick.bind([self] {
+            if (self) self->setActive(false);
+        });
     panelObject.setActive(false);
     return panelObject;
 }
 
-void settingsGear(engine::Engine& e, GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                  GameObject& panel) {
+void settingsGear(engine::Engine& e, const SettingsGearDef& d) {
+    const glm::vec2 size = d.size;
     art::defineIcons();
-    auto& gear = button(e, "OpenSettings", &parent, anchor, position, size, kDusk, "", 0);
+    auto& gear = button(e, {.name = "OpenSettings",
+                            .parent = d.parent,
+                            .anchor = d.anchor,
+                            .at = d.at,
+                            .size = size,
+                            .face = kDusk});
     const float across = std::min(size.x, size.y) * 0.72f;
-    picture(e, "", &gear.gameObject(), {0.5f, 0.5f}, {0, 0}, {across, across}, kWhite, art::kGearIcon);
-    engine::Ref<GameObject> shown(panel);
+    picture(e, {.parent = &gear.gameObject(), .size = {across, across}, .sprite = art::kGearIcon});
+    engine::Ref<GameObject> shown(*d.panel);
     gear.onClick.bind([shown] {
         if (shown) shown->setActive(true);
     });

@@ -12,8 +12,14 @@ namespace scenes {
 /// `vibrationTxt`) and the close control `ClosePanel`.
 engine::GameObject& settingsPanel(engine::Engine& e);
 
-/// The gear button `OpenSettings` under parent, opening that panel.
-void settingsGear(engine::Engine& e, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                  engine::GameObject& panel);
+/// The gear button `OpenSettings`: where it sits (as a kit definition has it) and the panel it opens.
+struct SettingsGearDef {
+    engine::GameObject* parent = nullptr;
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 at{0.0f, 0.0f};
+    glm::vec2 size{0.0f, 0.0f};
+    engine::GameObject* panel = nullptr;
+};
+void settingsGear(engine::Engine& e, const SettingsGearDef& d);
 
 } // namespace scenes

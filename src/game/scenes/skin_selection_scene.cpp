@@ -25,14 +25,20 @@ constexpr glm::vec2 kCard{460.0f, 600.0f};
 
 /// A button with its own label object (the card's and the panel's labels change at run time).
 engine::TextLabel& caption(engine::Engine& e, const char* name, engine::Button& button, float fontSize) {
-    auto& label = text(e, name, &button.gameObject(), {0.5f, 0.5f}, {0, 2}, {0, 0}, "", fontSize, kWhite);
+    auto& label = text(e, {.name = name,
+                           .parent = &button.gameObject(),
+                           .at = {0, 2},
+                           .size = {0, 0},
+                           .words = "",
+                           .fontSize = fontSize});
     label.gameObject().get<engine::RectTransform>()->stretchToParent();
     return label;
 }
 
 void skinCard(engine::Engine& e, GameObject& grid, std::size_t index) {
     const SkinEntry& skin = kSkins[index];
-    GameObject& holder = card(e, "Skin" + std::to_string(index), &grid, {0.5f, 1.0f}, {0, 0}, kCard);
+    GameObject& holder = card(
+        e, {.name = "Skin" + std::to_string(index), .parent = &grid, .anchor = {0.5f, 1.0f}, .size = kCard});
     auto& item = holder.add<SkinItem>();
     item.Key = skin.Key;
     item.ballName = skin.ballName;
@@ -44,21 +50,51 @@ void skinCard(engine::Engine& e, GameObject& grid, std::size_t index) {
 
     Color halo = skin.look.base;
     halo.a = 0.45f;
-    picture(e, "", &holder, {0.5f, 0.5f}, {0, 140}, {330, 330}, halo, "SoftDot");
-    picture(e, "", &holder, {0.5f, 0.5f}, {0, 36}, {170, 34}, {0, 0, 0, 0.12f}, "SoftDot"); // its shadow
-    picture(e, "", &holder, {0.5f, 0.5f}, {0, 140}, {220, 220}, kWhite, skinSprite(index));
+    picture(e, {.parent = &holder, .at = {0, 140}, .size = {330, 330}, .colour = halo, .sprite = "SoftDot"});
+    picture(e, {.parent = &holder,
+                .at = {0, 36},
+                .size = {170, 34},
+                .colour = withAlpha(kShade, 0.12f),
+                .sprite = "SoftDot"}); // its shadow
+    picture(e, {.parent = &holder, .at = {0, 140}, .size = {220, 220}, .sprite = skinSprite(index)});
 
-    auto& owned = rect(e, "OwnedImage", &holder, {1.0f, 1.0f}, {-92, -46}, {160, 60});
+    auto& owned = rect(e, {.name = "OwnedImage",
+                           .parent = &holder,
+                           .anchor = {1.0f, 1.0f},
+                           .at = {-92, -46},
+                           .size = {160, 60}});
     image(owned, kGreen, "RoundedRect", false);
-    text(e, "", &owned.gameObject(), {0.5f, 0.5f}, {0, 1}, {160, 60}, "OWNED", 32, kWhite);
+    text(e,
+         {.parent = &owned.gameObject(), .at = {0, 1}, .size = {160, 60}, .words = "OWNED", .fontSize = 32});
     item.OwnedImage = &owned.gameObject();
 
-    item.nameTxt = &text(e, "nameTxt", &holder, {0.5f, 0.5f}, {0, -18}, {420, 72}, "", 60, kInk);
-    item.weightTxt = &text(e, "weightTxt", &holder, {0.5f, 0.5f}, {0, -84}, {420, 48}, "", 36, shade(kInk, 1.6f), false);
-    item.bounceTxt = &text(e, "bounceTxt", &holder, {0.5f, 0.5f}, {0, -130}, {420, 48}, "", 36, shade(kInk, 1.6f), false);
+    item.nameTxt = &text(e, {.name = "nameTxt",
+                             .parent = &holder,
+                             .at = {0, -18},
+                             .size = {420, 72},
+                             .words = "",
+                             .fontSize = 60,
+                             .colour = kInk});
+    item.weightTxt = &text(e, {.name = "weightTxt",
+                               .parent = &holder,
+                               .at = {0, -84},
+                               .size = {420, 48},
+                               .words = "",
+                               .fontSize = 36,
+                               .colour = shade(kInk, 1.6f),
+                               .bold = false});
+    item.bounceTxt = &text(e, {.name = "bounceTxt",
+                               .parent = &holder,
+                               .at = {0, -130},
+                               .size = {420, 48},
+                               .words = "",
+                               .fontSize = 36,
+                               .colour = shade(kInk, 1.6f),
+                               .bold = false});
 
-    auto& buy = button(e, "OnBuyButton", &holder, {0.5f, 0.5f}, {0, -222}, {390, 108}, kOrange, "", 0, item,
-                       &SkinItem::OnBuyButton);
+    auto& buy = button(
+        e, {.name = "OnBuyButton", .parent = &holder, .at = {0, -222}, .size = {390, 108}, .face = kOrange},
+        item, &SkinItem::OnBuyButton);
     item.buyButton = &buy.gameObject();
     item.buyButtonTxt = &caption(e, "buyButtonTxt", buy, 44);
 }
@@ -72,18 +108,34 @@ GameObject& confirmation(engine::Engine& e) {
         if (self) self->setActive(false);
     };
 
-    GameObject& body = popCard(e, "ConfirmationCard", panelObject, {0, 40}, {860, 760});
-    ribbon(e, "", body, 300, 580, kPink, "Ball Shop");
-    auto& message = text(e, "messageTxt", &body, {0.5f, 0.5f}, {0, 50}, {760, 300}, "", 46, kInk);
+    GameObject& body =
+        popCard(e, {.name = "ConfirmationCard", .parent = &panelObject, .at = {0, 40}, .size = {860, 760}});
+    ribbon(e, {.card = &body, .y = 300, .width = 580, .colour = kPink, .words = "Ball Shop"});
+    auto& message = text(e, {.name = "messageTxt",
+                             .parent = &body,
+                             .at = {0, 50},
+                             .size = {760, 300},
+                             .words = "",
+                             .fontSize = 46,
+                             .colour = kInk});
     message.wrap = true;
     panel.messageTxt = &message;
 
-    auto& yes = wholeButton(e, "confirmButton", &body, {0.5f, 0.5f}, {0, -230}, {440, 150}, kGreen, "", 0);
+    auto& yes =
+        wholeButton(e, {.name = "confirmButton", .parent = &body, .at = {0, -230}, .size = {440, 150}});
     yes.onClick.bind(hide); // a choice closes the panel; the shop adds what the choice does
     panel.confirmButton = &yes.gameObject();
     panel.confirmButtonTxt = &caption(e, "confirmButtonTxt", yes, 64);
 
-    button(e, "ClosePanel", &body, {1.0f, 1.0f}, {-30, -30}, {110, 110}, kRed, "X", 56).onClick.bind(hide);
+    button(e, {.name = "ClosePanel",
+               .parent = &body,
+               .anchor = {1.0f, 1.0f},
+               .at = {-30, -30},
+               .size = {110, 110},
+               .face = kRed,
+               .caption = "X",
+               .fontSize = 56})
+        .onClick.bind(hide);
     panelObject.setActive(false);
     return panelObject;
 }
@@ -94,10 +146,23 @@ void buildSkinSelection(engine::Engine& e) {
     // ---- the cards ----
     GameObject& screen = canvas(e, "SkinSelectionCanvas");
     image(cover(e, "Background", &screen), kNight, "Solid");
-    picture(e, "", &screen, {0.85f, 0.7f}, {0, 0}, {1000, 1000}, {0.93f, 0.33f, 0.58f, 0.18f}, "SoftDot");
-    picture(e, "", &screen, {0.1f, 0.2f}, {0, 0}, {900, 900}, {0.42f, 0.25f, 0.8f, 0.25f}, "SoftDot");
+    picture(e, {.parent = &screen,
+                .anchor = {0.85f, 0.7f},
+                .size = {1000, 1000},
+                .colour = withAlpha(kPink, 0.18f),
+                .sprite = "SoftDot"});
+    picture(e, {.parent = &screen,
+                .anchor = {0.1f, 0.2f},
+                .size = {900, 900},
+                .colour = {0.42f, 0.25f, 0.8f, 0.25f},
+                .sprite = "SoftDot"});
 
-    ScrollList cards = scrollList(e, screen, "CardsViewport", "", "Cards", 360, 260);
+    ScrollList cards = scrollList(e, {.screen = &screen,
+                                      .viewportName = "CardsViewport",
+                                      .holderName = "",
+                                      .listName = "Cards",
+                                      .top = 360,
+                                      .bottom = 260});
     auto& layout = cards.list.gameObject().add<LevelSelection::GridLayout>();
     layout.columns = 2;
     layout.cellSize = kCard;
@@ -110,15 +175,36 @@ void buildSkinSelection(engine::Engine& e) {
 
     // ---- header and footer, over the scrolling cards ----
     GameObject& chrome = canvas(e, "SkinSelectionHeader", 1);
-    auto& header = band(e, "Header", &chrome, true, 360);
-    button(e, "BackButtonClick", &header.gameObject(), {0.0f, 0.0f}, {110, 250}, {130, 116}, kViolet, "<", 80, shop,
-           &SkinSelection::BackButtonClick);
+    auto& header = band(e, {.name = "Header", .parent = &chrome, .height = 360});
+    button(e,
+           {.name = "BackButtonClick",
+            .parent = &header.gameObject(),
+            .anchor = {0.0f, 0.0f},
+            .at = {110, 250},
+            .size = {130, 116},
+            .face = kViolet,
+            .caption = "<",
+            .fontSize = 80},
+           shop, &SkinSelection::BackButtonClick);
     shop.coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
-    text(e, "Title", &header.gameObject(), {0.5f, 0.0f}, {0, 95}, {900, 120}, "Choose a Ball", 88, kGold);
+    text(e, {.name = "Title",
+             .parent = &header.gameObject(),
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 95},
+             .size = {900, 120},
+             .words = "Choose a Ball",
+             .fontSize = 88,
+             .colour = kGold});
 
-    auto& footer = band(e, "Footer", &chrome, false, 260);
-    button(e, "NextButtonClick", &footer.gameObject(), {0.5f, 0.5f}, {0, 10}, {560, 150}, kGreen, "NEXT  >", 72, shop,
-           &SkinSelection::NextButtonClick);
+    auto& footer = band(e, {.name = "Footer", .parent = &chrome, .top = false, .height = 260});
+    button(e,
+           {.name = "NextButtonClick",
+            .parent = &footer.gameObject(),
+            .at = {0, 10},
+            .size = {560, 150},
+            .caption = "NEXT  >",
+            .fontSize = 72},
+           shop, &SkinSelection::NextButtonClick);
 
     shop.confirmationPanel = &confirmation(e);
 }

@@ -73,41 +73,92 @@ engine::ParticleEffect& celebration(engine::Engine& e) {
 // A flat button for inside a card: its object is the whole button, so hiding it hides all of it.
 engine::Button& flatButton(engine::Engine& e, const char* name, GameObject& parent, glm::vec2 at,
                            glm::vec2 size, Color face, const char* caption) {
-    auto& rt = rect(e, name, &parent, {0.5f, 0.5f}, at, size);
+    auto& rt = rect(e, {.name = name, .parent = &parent, .at = at, .size = size});
     image(rt, face);
-    picture(e, "", &rt.gameObject(), {0.5f, 1.0f}, {0, -size.y * 0.27f}, {size.x - 28, size.y * 0.38f},
-            {1, 1, 1, 0.16f});
-    text(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 2}, size, caption, 56, kWhite);
+    picture(e, {.parent = &rt.gameObject(),
+                .anchor = {0.5f, 1.0f},
+                .at = {0, -size.y * 0.27f},
+                .size = {size.x - 28, size.y * 0.38f},
+                .colour = {1, 1, 1, 0.16f}});
+    text(e, {.parent = &rt.gameObject(), .at = {0, 2}, .size = size, .words = caption, .fontSize = 56});
     auto& b = rt.gameObject().add<engine::Button>();
     pressFeedback(rt.gameObject());
     return b;
 }
 
 void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
-    button(e, "OnBackButtonClick", &screen, {0.0f, 1.0f}, {110, -120}, {130, 116}, kViolet, "<", 80, scene,
-           &SpinScene::OnBackButtonClick);
+    button(e,
+           {.name = "OnBackButtonClick",
+            .parent = &screen,
+            .anchor = {0.0f, 1.0f},
+            .at = {110, -120},
+            .size = {130, 116},
+            .face = kViolet,
+            .caption = "<",
+            .fontSize = 80},
+           scene, &SpinScene::OnBackButtonClick);
 
     // The balance: its label first, as the screen reads it, then the coin.
-    picture(e, "", &screen, {1.0f, 1.0f}, {-210, -126}, {348, 104}, kShade);
-    auto& coins = rect(e, "coinsParent", &screen, {1.0f, 1.0f}, {-210, -120}, {340, 96});
-    image(coins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
-    auto& coinTxt =
-        text(e, "coinTxt", &coins.gameObject(), {0.0f, 0.5f}, {100, 2}, {230, 90}, "00", 54, kWhite);
+    picture(e, {.parent = &screen,
+                .anchor = {1.0f, 1.0f},
+                .at = {-210, -126},
+                .size = {348, 104},
+                .colour = kShade});
+    auto& coins = rect(e, {.name = "coinsParent",
+                           .parent = &screen,
+                           .anchor = {1.0f, 1.0f},
+                           .at = {-210, -120},
+                           .size = {340, 96}});
+    image(coins, kPill, "RoundedRect", false);
+    auto& coinTxt = text(e, {.name = "coinTxt",
+                             .parent = &coins.gameObject(),
+                             .anchor = {0.0f, 0.5f},
+                             .at = {100, 2},
+                             .size = {230, 90},
+                             .words = "00",
+                             .fontSize = 54});
     coinTxt.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
     coinTxt.alignment = platform::TextAlign::Start;
-    coinIcon(e, &coins.gameObject(), {0.0f, 0.5f}, {50, 0}, 80);
+    coinIcon(e, {.parent = &coins.gameObject(), .anchor = {0.0f, 0.5f}, .at = {50, 0}, .across = 80});
     scene.coinsParent = &coins.gameObject();
 
     // The spins left, between the back button and the balance: the count first, as the screen reads it.
-    picture(e, "", &screen, {0.5f, 1.0f}, {-20, -126}, {288, 104}, kShade);
-    auto& spins = rect(e, "spinsParent", &screen, {0.5f, 1.0f}, {-20, -120}, {280, 96});
-    image(spins, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
-    text(e, "spinsTxt", &spins.gameObject(), {0.5f, 0.5f}, {82, 2}, {110, 90}, "5", 60, kGold);
-    text(e, "", &spins.gameObject(), {0.5f, 0.5f}, {-42, 2}, {180, 90}, "SPINS", 46, kWhite);
+    picture(
+        e,
+        {.parent = &screen, .anchor = {0.5f, 1.0f}, .at = {-20, -126}, .size = {288, 104}, .colour = kShade});
+    auto& spins = rect(e, {.name = "spinsParent",
+                           .parent = &screen,
+                           .anchor = {0.5f, 1.0f},
+                           .at = {-20, -120},
+                           .size = {280, 96}});
+    image(spins, kPill, "RoundedRect", false);
+    text(e, {.name = "spinsTxt",
+             .parent = &spins.gameObject(),
+             .at = {82, 2},
+             .size = {110, 90},
+             .words = "5",
+             .fontSize = 60,
+             .colour = kGold});
+    text(
+        e,
+        {.parent = &spins.gameObject(), .at = {-42, 2}, .size = {180, 90}, .words = "SPINS", .fontSize = 46});
     scene.spinsParent = &spins.gameObject();
 
-    text(e, "", &screen, {0.5f, 1.0f}, {0, -310}, {1000, 150}, "LUCKY SPIN", 124, kDeepGold);
-    text(e, "Title", &screen, {0.5f, 1.0f}, {0, -300}, {1000, 150}, "LUCKY SPIN", 124, kGold);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -310},
+             .size = {1000, 150},
+             .words = "LUCKY SPIN",
+             .fontSize = 124,
+             .colour = kDeepGold});
+    text(e, {.name = "Title",
+             .parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -300},
+             .size = {1000, 150},
+             .words = "LUCKY SPIN",
+             .fontSize = 124,
+             .colour = kGold});
 }
 
 SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
@@ -116,19 +167,30 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
         colors.push_back(s.color);
     art::defineSpinWheel(colors);
 
-    auto& holder = rect(e, "Wheel", &screen, {0.5f, 0.5f}, kWheelAt, {kWheel, kWheel});
+    auto& holder = rect(e, {.name = "Wheel", .parent = &screen, .at = kWheelAt, .size = {kWheel, kWheel}});
     GameObject& around = holder.gameObject();
-    picture(e, "", &around, {0.5f, 0.5f}, {0, -24}, {kWheel + 70, kWheel + 70}, kShade, "Circle");
-    picture(e, "", &around, {0.5f, 0.5f}, {0, 0}, {kWheel + 60, kWheel + 60}, shade(kDusk, 0.8f), "Circle");
+    picture(e, {.parent = &around,
+                .at = {0, -24},
+                .size = {kWheel + 70, kWheel + 70},
+                .colour = kShade,
+                .sprite = "Circle"});
+    picture(e, {.parent = &around,
+                .size = {kWheel + 60, kWheel + 60},
+                .colour = shade(kDusk, 0.8f),
+                .sprite = "Circle"});
     // Lights around the rim, gold and white in turn.
     const float pi = std::numbers::pi_v<float>;
     for (int i = 0; i < 16; ++i) {
         const float a = static_cast<float>(i) * pi / 8.0f;
         const glm::vec2 at{std::sin(a) * (kWheel / 2 + 15), std::cos(a) * (kWheel / 2 + 15)};
-        picture(e, "", &around, {0.5f, 0.5f}, at, {22, 22}, i % 2 == 0 ? kWhite : kGold, "Circle");
+        picture(e, {.parent = &around,
+                    .at = at,
+                    .size = {22, 22},
+                    .colour = i % 2 == 0 ? kWhite : kGold,
+                    .sprite = "Circle"});
     }
 
-    auto& turning = rect(e, "spinWheel", &around, {0.5f, 0.5f}, {0, 0}, {kWheel, kWheel});
+    auto& turning = rect(e, {.name = "spinWheel", .parent = &around, .size = {kWheel, kWheel}});
     image(turning, kWhite, art::kSpinWheelSprite, false);
     auto& spinWheel = turning.gameObject().add<SpinWheel>();
     GameObject& labels = stretch(e, "textsParent", &turning.gameObject()).gameObject();
@@ -137,9 +199,12 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
         // Sector i is centred at i steps clockwise from the top; its label reads across it, outward up.
         const float a = static_cast<float>(i) * step;
         const float r = kWheel * 0.33f;
-        auto& label =
-            text(e, "prizeTxt", &labels, {0.5f, 0.5f},
-                 {std::sin(glm::radians(a)) * r, std::cos(glm::radians(a)) * r}, {240, 100}, "", 68, kWhite);
+        auto& label = text(e, {.name = "prizeTxt",
+                               .parent = &labels,
+                               .at = {std::sin(glm::radians(a)) * r, std::cos(glm::radians(a)) * r},
+                               .size = {240, 100},
+                               .words = "",
+                               .fontSize = 68});
         label.gameObject().transform().setLocalEulerAngles({0, 0, -a});
         spinWheel.prize.push_back(kSectors[i].prize);
     }
@@ -149,50 +214,96 @@ SpinWheel& wheel(engine::Engine& e, GameObject& screen) {
                                  engine::TweenType::OutExpo,  engine::TweenType::InOutSine};
 
     // The hub does not turn: a gold boss with a star.
-    picture(e, "", &around, {0.5f, 0.5f}, {0, -6}, {190, 190}, kShade, "Circle");
-    picture(e, "Hub", &around, {0.5f, 0.5f}, {0, 0}, {180, 180}, kDeepGold, "Circle");
-    picture(e, "", &around, {0.5f, 0.5f}, {0, 0}, {150, 150}, kGold, "Circle");
-    picture(e, "", &around, {0.5f, 0.5f}, {0, 2}, {96, 96}, {1, 0.97f, 0.85f, 1}, "Star");
+    picture(e, {.parent = &around, .at = {0, -6}, .size = {190, 190}, .colour = kShade, .sprite = "Circle"});
+    picture(e,
+            {.name = "Hub", .parent = &around, .size = {180, 180}, .colour = kDeepGold, .sprite = "Circle"});
+    picture(e, {.parent = &around, .size = {150, 150}, .colour = kGold, .sprite = "Circle"});
+    picture(e, {.parent = &around,
+                .at = {0, 2},
+                .size = {96, 96},
+                .colour = {1, 0.97f, 0.85f, 1},
+                .sprite = "Star"});
 
     // The pointer: a red pin at the top whose tip dips into the winning sector.
     const float top = kWheel / 2;
-    auto& tip = picture(e, "Pointer", &around, {0.5f, 0.5f}, {0, top + 20}, {92, 92}, shade(kRed, 0.75f),
-                        "RoundedRect");
+    auto& tip = picture(e, {.name = "Pointer",
+                            .parent = &around,
+                            .at = {0, top + 20},
+                            .size = {92, 92},
+                            .colour = shade(kRed, 0.75f)});
     tip.gameObject().transform().setLocalEulerAngles({0, 0, 45});
-    auto& face = picture(e, "", &around, {0.5f, 0.5f}, {0, top + 24}, {80, 80}, kRed, "RoundedRect");
+    auto& face = picture(e, {.parent = &around, .at = {0, top + 24}, .size = {80, 80}, .colour = kRed});
     face.gameObject().transform().setLocalEulerAngles({0, 0, 45});
-    picture(e, "", &around, {0.5f, 0.5f}, {0, top + 56}, {104, 104}, kRed, "Circle");
-    picture(e, "", &around, {0.5f, 0.5f}, {0, top + 58}, {40, 40}, kWhite, "Circle");
+    picture(e,
+            {.parent = &around, .at = {0, top + 56}, .size = {104, 104}, .colour = kRed, .sprite = "Circle"});
+    picture(e, {.parent = &around, .at = {0, top + 58}, .size = {40, 40}, .sprite = "Circle"});
     return spinWheel;
 }
 
 void spinButton(engine::Engine& e, GameObject& screen, SpinScene& scene) {
-    auto& b = button(e, "OnSpinButtonCLick", &screen, {0.5f, 0.0f}, {0, 330}, {620, 210}, kOrange, "", 0,
+    auto& b = button(e,
+                     {.name = "OnSpinButtonCLick",
+                      .parent = &screen,
+                      .anchor = {0.5f, 0.0f},
+                      .at = {0, 330},
+                      .size = {620, 210},
+                      .face = kOrange},
                      scene, &SpinScene::OnSpinButtonCLick);
     // The count (or the countdown) is the button's first child, as the screen reads it.
-    auto& count =
-        text(e, "spinButtonTxt", &b.gameObject(), {0.5f, 0.5f}, {0, -30}, {600, 120}, "5", 84, kWhite);
+    auto& count = text(e, {.name = "spinButtonTxt",
+                           .parent = &b.gameObject(),
+                           .at = {0, -30},
+                           .size = {600, 120},
+                           .words = "5",
+                           .fontSize = 84});
     count.gameObject().setSiblingIndex(0);
-    text(e, "", &b.gameObject(), {0.5f, 0.5f}, {0, 56}, {600, 70}, "SPIN", 52, {1, 0.95f, 0.8f, 1});
+    text(e, {.parent = &b.gameObject(),
+             .at = {0, 56},
+             .size = {600, 70},
+             .words = "SPIN",
+             .fontSize = 52,
+             .colour = {1, 0.95f, 0.8f, 1}});
     scene.spinButton = &b;
-    text(e, "", &screen, {0.5f, 0.0f}, {0, 130}, {1000, 60}, "A free spin every 5 minutes, up to 5", 40,
-         {1, 1, 1, 0.5f}, false);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 130},
+             .size = {1000, 60},
+             .words = "A free spin every 5 minutes, up to 5",
+             .fontSize = 40,
+             .colour = {1, 1, 1, 0.5f},
+             .bold = false});
 }
 
 void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
     auto& panel = cover(e, "InsuficientPanel", &screen);
     image(panel, kDim, "Solid"); // takes every press, so nothing under the panel is touched
     auto& refs = panel.gameObject().add<InsuficientSpinsUiPanel>();
-    GameObject& body = card(e, "", &panel.gameObject(), {0.5f, 0.5f}, {0, 40}, {880, 660});
-    text(e, "", &body, {0.5f, 0.5f}, {0, 220}, {800, 110}, "Out of spins", 84, kPink);
-    auto& message =
-        text(e, "InsuficientTxt", &body, {0.5f, 0.5f}, {0, 50}, {780, 200}, "Insufficient spins", 54, kInk);
+    GameObject& body = card(e, {.parent = &panel.gameObject(), .at = {0, 40}, .size = {880, 660}});
+    text(e, {.parent = &body,
+             .at = {0, 220},
+             .size = {800, 110},
+             .words = "Out of spins",
+             .fontSize = 84,
+             .colour = kPink});
+    auto& message = text(e, {.name = "InsuficientTxt",
+                             .parent = &body,
+                             .at = {0, 50},
+                             .size = {780, 200},
+                             .words = "Insufficient spins",
+                             .fontSize = 54,
+                             .colour = kInk});
     message.wrap = true;
     refs.text = &message;
     refs.watchVideoButton =
         &flatButton(e, "WatchVideoButtonClick", body, {0, -170}, {560, 150}, kGreen, "Watch video");
     refs.watchVideoButton->onClick.bind(scene, &SpinScene::WatchVideoButtonClick);
-    auto& close = button(e, "ClosePanel", &body, {0.5f, 0.5f}, {390, 300}, {110, 110}, kRed, "X", 60);
+    auto& close = button(e, {.name = "ClosePanel",
+                             .parent = &body,
+                             .at = {390, 300},
+                             .size = {110, 110},
+                             .face = kRed,
+                             .caption = "X",
+                             .fontSize = 60});
     engine::Ref<GameObject> shown(panel.gameObject());
     close.onClick.bind([shown] {
         if (shown) shown->setActive(false);
@@ -206,9 +317,9 @@ void noSpinsPanel(engine::Engine& e, GameObject& screen, SpinScene& scene) {
 
 void buildSpin(engine::Engine& e) {
     backdrop(e, "SpinCamera",
-             {Glow{{0.0f, 0.6f}, 14.0f, {0.56f, 0.38f, 0.95f, 0.35f}},
-              Glow{{-4.5f, 7.5f}, 8.0f, {0.16f, 0.7f, 0.78f, 0.2f}},
-              Glow{{4.5f, -7.0f}, 9.0f, {1.0f, 0.55f, 0.12f, 0.2f}}});
+             {Glow{{0.0f, 0.6f}, 14.0f, withAlpha(kViolet, 0.35f)},
+              Glow{{-4.5f, 7.5f}, 8.0f, withAlpha(kTeal, 0.2f)},
+              Glow{{4.5f, -7.0f}, 9.0f, withAlpha(kOrange, 0.2f)}});
     GameObject& screen = canvas(e, "SpinCanvas");
     auto& scene = e.create("SpinScene", &screen).add<SpinScene>();
     header(e, screen, scene);

@@ -15,11 +15,23 @@ void splashScreen(engine::Engine& e) {
     engine::GameObject& screen = canvas(e, "SplashCanvas");
     screen.add<Splash>();
     image(cover(e, "Background", &screen), kNight, "Solid");
-    picture(e, "", &screen, {0.1f, 0.85f}, {0, 0}, {900, 900}, {0.35f, 0.22f, 0.7f, 0.35f}, "SoftDot");
-    picture(e, "", &screen, {0.95f, 0.2f}, {0, 0}, {1100, 1100}, {0.95f, 0.45f, 0.3f, 0.18f}, "SoftDot");
+    picture(e, {.parent = &screen,
+                .anchor = {0.1f, 0.85f},
+                .size = {900, 900},
+                .colour = {0.35f, 0.22f, 0.7f, 0.35f},
+                .sprite = "SoftDot"});
+    picture(e, {.parent = &screen,
+                .anchor = {0.95f, 0.2f},
+                .size = {1100, 1100},
+                .colour = {0.95f, 0.45f, 0.3f, 0.18f},
+                .sprite = "SoftDot"});
 
-    picture(e, "", &screen, {0.5f, 0.5f}, {0, 330}, {520, 520}, {1.0f, 0.8f, 0.3f, 0.35f}, "SoftDot");
-    engine::GameObject& coin = coinIcon(e, &screen, {0.5f, 0.5f}, {0, 330}, 300);
+    picture(e, {.parent = &screen,
+                .at = {0, 330},
+                .size = {520, 520},
+                .colour = {1.0f, 0.8f, 0.3f, 0.35f},
+                .sprite = "SoftDot"});
+    engine::GameObject& coin = coinIcon(e, {.parent = &screen, .at = {0, 330}, .across = 300});
     auto& breathe = coin.add<ScaleEffect>();
     breathe.time = 0.9f;
     breathe.delyTime = 0.0f;
@@ -27,22 +39,58 @@ void splashScreen(engine::Engine& e) {
     breathe.easeType = engine::TweenType::InOutSine;
     breathe.loopType = engine::TweenType::PingPong;
 
-    text(e, "", &screen, {0.5f, 0.5f}, {0, 18}, {1000, 150}, "FORTUNE", 150, kDeepGold);
-    text(e, "Title", &screen, {0.5f, 0.5f}, {0, 28}, {1000, 150}, "FORTUNE", 150, kGold);
-    text(e, "", &screen, {0.5f, 0.5f}, {0, -112}, {1000, 150}, "STRIDE", 150, shade(kViolet, 0.6f));
-    text(e, "", &screen, {0.5f, 0.5f}, {0, -102}, {1000, 150}, "STRIDE", 150, kWhite);
-    text(e, "", &screen, {0.5f, 0.5f}, {0, -240}, {1000, 70}, "Walk rich. Finish in bling.", 48,
-         {0.85f, 0.82f, 1.0f, 1}, false);
+    text(e, {.parent = &screen,
+             .at = {0, 18},
+             .size = {1000, 150},
+             .words = "FORTUNE",
+             .fontSize = 150,
+             .colour = kDeepGold});
+    text(e, {.name = "Title",
+             .parent = &screen,
+             .at = {0, 28},
+             .size = {1000, 150},
+             .words = "FORTUNE",
+             .fontSize = 150,
+             .colour = kGold});
+    text(e, {.parent = &screen,
+             .at = {0, -112},
+             .size = {1000, 150},
+             .words = "STRIDE",
+             .fontSize = 150,
+             .colour = shade(kViolet, 0.6f)});
+    text(e, {.parent = &screen, .at = {0, -102}, .size = {1000, 150}, .words = "STRIDE", .fontSize = 150});
+    text(e, {.parent = &screen,
+             .at = {0, -240},
+             .size = {1000, 70},
+             .words = "Walk rich. Finish in bling.",
+             .colour = {0.85f, 0.82f, 1.0f, 1},
+             .bold = false});
 
-    picture(e, "", &screen, {0.5f, 0.0f}, {0, 300}, {640, 34}, {1, 1, 1, 0.12f});
-    auto& bar = rect(e, "LoadingBar", &screen, {0.5f, 0.0f}, {-316, 300}, {632, 26}, {0.0f, 0.5f});
+    picture(e, {.parent = &screen,
+                .anchor = {0.5f, 0.0f},
+                .at = {0, 300},
+                .size = {640, 34},
+                .colour = {1, 1, 1, 0.12f}});
+    auto& bar = rect(e, {.name = "LoadingBar",
+                         .parent = &screen,
+                         .anchor = {0.5f, 0.0f},
+                         .at = {-316, 300},
+                         .size = {632, 26},
+                         .pivot = {0.0f, 0.5f}});
     image(bar, kGold, "RoundedRect", false);
     bar.gameObject().transform().setLocalScale({0.03f, 1, 1});
     auto& grow = bar.gameObject().add<ScaleEffect>();
     grow.time = 4.8f;
     grow.delyTime = 0.0f;
     grow.coordinates = {1.0f, 1.0f};
-    text(e, "", &screen, {0.5f, 0.0f}, {0, 220}, {800, 60}, "Loading...", 40, {1, 1, 1, 0.6f}, false);
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 0.0f},
+             .at = {0, 220},
+             .size = {800, 60},
+             .words = "Loading...",
+             .fontSize = 40,
+             .colour = {1, 1, 1, 0.6f},
+             .bold = false});
 }
 
 } // namespace

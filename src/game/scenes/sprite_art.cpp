@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/sprite_library.h"
+#include "game/scenes/ui_kit.h"
 
 namespace scenes::art {
 
@@ -17,6 +18,12 @@ namespace {
 struct Rgba {
     float r, g, b, a;
 };
+
+// A palette colour the pictures are painted with; read once before painting, not per pixel.
+Rgba rgba(kit::PaletteColour name) {
+    const platform::Color c = name;
+    return {c.r, c.g, c.b, c.a};
+}
 
 platform::ImageHandle toImage(const std::vector<Rgba>& px, int w, int h) {
     std::vector<std::uint8_t> bytes(px.size() * 4);
@@ -40,7 +47,7 @@ platform::ImageHandle wheelImage(const std::vector<platform::Color>& sectors) {
     const float pi = std::numbers::pi_v<float>;
     const int n = static_cast<int>(sectors.size());
     const float step = 2.0f * pi / static_cast<float>(n);
-    const Rgba white{1, 1, 1, 1}, gold{1.0f, 0.80f, 0.22f, 1}, deepGold{0.70f, 0.45f, 0.05f, 1};
+    const Rgba white = rgba(kit::kWhite), gold = rgba({"wheel-rim"}), deepGold = rgba({"wheel-rim-edge"});
     std::vector<Rgba> px(static_cast<std::size_t>(size * size), Rgba{0, 0, 0, 0});
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -122,8 +129,8 @@ void paintStar(std::vector<Rgba>& px, int w, int h, float cx, float cy, float ou
 platform::ImageHandle starsImage(int lit) {
     constexpr int w = 192, h = 96;
     std::vector<Rgba> px(static_cast<std::size_t>(w * h), Rgba{0, 0, 0, 0});
-    const Rgba gold{1.0f, 0.80f, 0.18f, 1.0f}, goldRim{0.72f, 0.43f, 0.02f, 1.0f};
-    const Rgba off{0.80f, 0.78f, 0.86f, 1.0f}, offRim{0.55f, 0.52f, 0.62f, 1.0f};
+    const Rgba gold = rgba({"star-lit"}), goldRim = rgba({"star-lit-rim"});
+    const Rgba off = rgba({"star-unlit"}), offRim = rgba({"star-unlit-rim"});
     for (int i = 0; i < 2; ++i) {
         const bool on = i < lit;
         paintStar(px, w, h, 48.0f + 96.0f * static_cast<float>(i), 50.0f, 45.0f, on ? gold : off, on ? goldRim : offRim);
@@ -158,10 +165,16 @@ template <class Paint> platform::ImageHandle iconImage(int size, Paint paint) {
 }
 
 constexpr Rgba kNone{0, 0, 0, 0};
-constexpr Rgba kIconWhite{1, 1, 1, 1};
-constexpr Rgba kIconGold{1.0f, 0.80f, 0.2f, 1};
-constexpr Rgba kIconDeepGold{0.72f, 0.45f, 0.04f, 1};
-constexpr Rgba kIconInk{0.16f, 0.13f, 0.26f, 1};
+
+// What the icons are painted with.
+struct IconInks {
+    Rgba white = rgba(kit::kWhite), gold = rgba({"icon-gold"}), deepGold = rgba({"icon-deep-gold"}),
+         ink = rgba(kit::kInk);
+    Rgba wheel[6] = {rgba({"icon-wheel-red"}),    gold,
+                     rgba({"icon-wheel-green"}),  rgba({"icon-wheel-blue"}),
+                     rgba({"icon-wheel-violet"}), rgba({"icon-wheel-orange"})};
+    Rgba giftRed = rgba({"gift-red"}), giftDarkRed = rgba({"gift-dark-red"});
+};
 
 float angleOf(glm::vec2 p) { return std::atan2(p.y, p.x); }
 
@@ -178,70 +191,68 @@ bool inTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 }
 
 // A white cog with eight teeth round a hole.
-Rgba gear(glm::vec2 p) {
+Rgba gear(glm::vec2 p, const IconInks& in) {
     const float r = glm::length(p);
     if (r < 0.3f) return kNone;
     const float tooth = std::cos(angleOf(p) * 8.0f); // teeth where it is high
     const float edge = tooth > 0.35f ? 0.92f : 0.68f;
-    return r <= edge ? kIconWhite : kNone;
+    return r <= edge ? in.white : kNone;
 }
 
 // A little prize wheel: six sectors in a gold rim, a white hub and a pointer at the top.
-Rgba wheel(glm::vec2 p) {
-    const Rgba sectors[6] = {{0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.3f, 0.75f, 0.4f, 1},
-                             {0.25f, 0.55f, 0.95f, 1}, {0.65f, 0.4f, 0.95f, 1}, {1.0f, 0.55f, 0.15f, 1}};
-    if (inTriangle(p, {-0.17f, 0.98f}, {0.17f, 0.98f}, {0.0f, 0.66f})) return kIconWhite;
+Rgba wheel(glm::vec2 p, const IconInks& in) {
+    if (inTriangle(p, {-0.17f, 0.98f}, {0.17f, 0.98f}, {0.0f, 0.66f})) return in.white;
     const glm::vec2 q = p + glm::vec2(0, 0.06f);
     const float r = glm::length(q);
     if (r > 0.9f) return kNone;
-    if (r > 0.76f) return r > 0.86f || r < 0.79f ? kIconDeepGold : kIconGold;
-    if (r < 0.16f) return r < 0.11f ? kIconWhite : kIconDeepGold;
+    if (r > 0.76f) return r > 0.86f || r < 0.79f ? in.deepGold : in.gold;
+    if (r < 0.16f) return r < 0.11f ? in.white : in.deepGold;
     const float pi = std::numbers::pi_v<float>;
     const float turn = std::fmod(angleOf(q) + 2 * pi, 2 * pi) / (2 * pi) * 6.0f;
-    if (std::abs(turn - std::round(turn)) * r < 0.035f) return kIconWhite; // the spokes
-    return sectors[static_cast<int>(turn) % 6];
+    if (std::abs(turn - std::round(turn)) * r < 0.035f) return in.white; // the spokes
+    return in.wheel[static_cast<int>(turn) % 6];
 }
 
 // A wrapped gift: a red box and lid, a gold ribbon across both and a bow on top.
-Rgba gift(glm::vec2 p) {
-    const Rgba red{0.93f, 0.25f, 0.3f, 1}, darkRed{0.72f, 0.14f, 0.2f, 1};
+Rgba gift(glm::vec2 p, const IconInks& in) {
+    const Rgba red = in.giftRed, darkRed = in.giftDarkRed;
     const bool ribbon = std::abs(p.x) < 0.11f;
-    if (inRoundedBox(p, {0, 0.2f}, {0.82f, 0.17f}, 0.05f)) return ribbon ? kIconGold : red; // the lid
+    if (inRoundedBox(p, {0, 0.2f}, {0.82f, 0.17f}, 0.05f)) return ribbon ? in.gold : red; // the lid
     if (inRoundedBox(p, {0, -0.42f}, {0.7f, 0.45f}, 0.05f)) {
-        if (ribbon) return kIconDeepGold;
+        if (ribbon) return in.deepGold;
         return p.y > -0.07f - 0.09f ? darkRed : red; // the lid's shadow on the box
     }
     // The bow: two loops and a knot.
     for (float side : {-1.0f, 1.0f}) {
         const glm::vec2 d = (p - glm::vec2(side * 0.26f, 0.56f)) / glm::vec2(0.28f, 0.2f);
         const float r = glm::length(d);
-        if (r <= 1.0f) return r > 0.45f ? kIconGold : kNone;
+        if (r <= 1.0f) return r > 0.45f ? in.gold : kNone;
     }
-    if (inRoundedBox(p, {0, 0.5f}, {0.12f, 0.12f}, 0.05f)) return kIconDeepGold;
+    if (inRoundedBox(p, {0, 0.5f}, {0.12f, 0.12f}, 0.05f)) return in.deepGold;
     return kNone;
 }
 
 // A white play button on a dark screen, and a coin at its lower right.
-Rgba videoCoin(glm::vec2 p) {
+Rgba videoCoin(glm::vec2 p, const IconInks& in) {
     const glm::vec2 coin(0.5f, -0.5f);
     const float c = glm::length(p - coin);
     if (c < 0.44f) {
-        if (c > 0.37f) return kIconDeepGold;
-        if (c > 0.29f && c < 0.32f) return kIconDeepGold;
+        if (c > 0.37f) return in.deepGold;
+        if (c > 0.29f && c < 0.32f) return in.deepGold;
         // The "$": an S of two arcs and a bar, roughly.
         const glm::vec2 d = p - coin;
-        if (std::abs(d.x) < 0.025f && std::abs(d.y) < 0.22f) return kIconDeepGold;
+        if (std::abs(d.x) < 0.025f && std::abs(d.y) < 0.22f) return in.deepGold;
         for (float side : {-1.0f, 1.0f}) {
             const float r = glm::length(d - glm::vec2(0, side * 0.08f));
             const bool half = side > 0 ? d.x < 0.05f || d.y > 0.08f : d.x > -0.05f || d.y < -0.08f;
-            if (half && r > 0.06f && r < 0.11f) return kIconDeepGold;
+            if (half && r > 0.06f && r < 0.11f) return in.deepGold;
         }
-        return kIconGold;
+        return in.gold;
     }
     if (c < 0.5f) return kNone; // a gap between the coin and the screen
     if (inRoundedBox(p, {-0.12f, 0.16f}, {0.8f, 0.6f}, 0.16f)) {
-        if (inTriangle(p, {-0.34f, 0.46f}, {-0.34f, -0.14f}, {0.2f, 0.16f})) return kIconWhite;
-        return inRoundedBox(p, {-0.12f, 0.16f}, {0.7f, 0.5f}, 0.1f) ? kIconInk : kIconWhite;
+        if (inTriangle(p, {-0.34f, 0.46f}, {-0.34f, -0.14f}, {0.2f, 0.16f})) return in.white;
+        return inRoundedBox(p, {-0.12f, 0.16f}, {0.7f, 0.5f}, 0.1f) ? in.ink : in.white;
     }
     return kNone;
 }
@@ -373,10 +384,11 @@ void defineIcons() {
     const auto define = [](const char* name, platform::ImageHandle image) {
         engine::sprites::define(name, platform::Sprite{std::move(image), {0, 0, 1, 1}, platform::SpriteShape::Solid});
     };
-    define(kGearIcon, iconImage(96, gear));
-    define(kWheelIcon, iconImage(128, wheel));
-    define(kGiftIcon, iconImage(128, gift));
-    define(kVideoCoinIcon, iconImage(128, videoCoin));
+    const IconInks in;
+    define(kGearIcon, iconImage(96, [&in](glm::vec2 p) { return gear(p, in); }));
+    define(kWheelIcon, iconImage(128, [&in](glm::vec2 p) { return wheel(p, in); }));
+    define(kGiftIcon, iconImage(128, [&in](glm::vec2 p) { return gift(p, in); }));
+    define(kVideoCoinIcon, iconImage(128, [&in](glm::vec2 p) { return videoCoin(p, in); }));
 }
 
 void defineBall(const std::string& name, const BallLook& look) {

@@ -22,14 +22,13 @@ engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sorti
     return o;
 }
 
-engine::RectTransform& rect(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                            glm::vec2 position, glm::vec2 size, glm::vec2 pivot) {
-    engine::GameObject& o = e.create(name, parent);
+engine::RectTransform& rect(engine::Engine& e, const RectDef& d) {
+    engine::GameObject& o = e.create(d.name, d.parent);
     auto& rt = o.add<engine::RectTransform>();
-    rt.setAnchors(anchor);
-    rt.pivot = pivot;
-    rt.anchoredPosition = glm::vec3(position, 0.0f);
-    rt.size = size;
+    rt.setAnchors(d.anchor);
+    rt.pivot = d.pivot;
+    rt.anchoredPosition = glm::vec3(d.at, 0.0f);
+    rt.size = d.size;
     return rt;
 }
 
@@ -54,49 +53,59 @@ engine::Image& image(engine::RectTransform& rt, Color color, const std::string& 
     return img;
 }
 
-engine::RectTransform& band(engine::Engine& e, const std::string& name, engine::GameObject* parent, bool top,
-                            float height) {
-    const float edge = top ? 1.0f : 0.0f;
-    auto& rt = rect(e, name, parent, {0.5f, edge}, {0, 0}, {0, height}, {0.5f, edge});
+engine::RectTransform& band(engine::Engine& e, const BandDef& d) {
+    const float edge = d.top ? 1.0f : 0.0f;
+    auto& rt = rect(e, {.name = d.name,
+                        .parent = d.parent,
+                        .anchor = {0.5f, edge},
+                        .size = {0, d.height},
+                        .pivot = {0.5f, edge}});
     rt.anchorMin = {0.0f, edge};
     rt.anchorMax = {1.0f, edge};
     image(rt, kNight, "Solid");
     return rt;
 }
 
-ScrollList scrollList(engine::Engine& e, engine::GameObject& screen, const std::string& viewportName,
-                      const std::string& holderName, const std::string& listName, float top, float bottom) {
-    auto& viewport = stretch(e, viewportName, &screen);
+ScrollList scrollList(engine::Engine& e, const ScrollListDef& d) {
+    const float top = d.top, bottom = d.bottom;
+    auto& viewport = stretch(e, d.viewportName, d.screen);
     viewport.size = {0, -(top + bottom)};
     viewport.anchoredPosition = {0, (bottom - top) / 2, 0};
     auto& scroll = viewport.gameObject().add<LevelSelection::ScrollArea>();
     viewport.gameObject().add<engine::RectMask>(); // the list shows only inside its window
-    engine::GameObject& holder = stretch(e, holderName, &viewport.gameObject()).gameObject();
-    auto& list = rect(e, listName, &holder, {0.5f, 1.0f}, {0, 0}, {0, 1200}, {0.5f, 1.0f});
+    engine::GameObject& holder = stretch(e, d.holderName, &viewport.gameObject()).gameObject();
+    auto& list = rect(e, {.name = d.listName,
+                          .parent = &holder,
+                          .anchor = {0.5f, 1.0f},
+                          .size = {0, 1200},
+                          .pivot = {0.5f, 1.0f}});
     list.anchorMin = {0.0f, 1.0f};
     list.anchorMax = {1.0f, 1.0f};
     scroll.content = &list;
     return {scroll, holder, list};
 }
 
-engine::Image& picture(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, Color color, const std::string& sprite, bool takesPresses) {
-    return image(rect(e, name, parent, anchor, position, size), color, sprite, takesPresses);
+engine::Image& picture(engine::Engine& e, const PictureDef& d) {
+    return image(
+        rect(e, {.name = d.name, .parent = d.parent, .anchor = d.anchor, .at = d.at, .size = d.size}),
+        d.colour, d.sprite, d.takesPresses);
 }
 
-engine::TextLabel& text(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                        glm::vec2 position, glm::vec2 size, const std::string& words, float fontSize, Color color,
-                        bool bold) {
-    auto& rt = rect(e, name, parent, anchor, position, size);
+engine::TextLabel& text(engine::Engine& e, const TextDef& d) {
+    auto& rt = rect(e, {.name = d.name, .parent = d.parent, .anchor = d.anchor, .at = d.at, .size = d.size});
     auto& label = rt.gameObject().add<engine::TextLabel>();
-    label.text = words;
-    label.fontSize = fontSize;
-    label.color = color;
-    label.bold = bold;
+    label.text = d.words;
+    label.fontSize = d.fontSize;
+    label.color = d.colour;
+    label.bold = d.bold;
     return label;
 }
 
 PaletteColour::operator Color() const { return content::shipped().palette.colours.at(name); }
+
+Color withAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
 
 Color shade(Color c, float k) {
     auto ch = [k](float v) { return std::clamp(k >= 1.0f ? v + (1.0f - v) * (k - 1.0f) : v * k, 0.0f, 1.0f); };
@@ -111,18 +120,32 @@ struct ButtonParts {
     engine::GameObject& holder;
     engine::GameObject& face;
 };
-ButtonParts buttonParts(engine::Engine& e, const std::string& holderName, const std::string& faceName,
-                        engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size, Color face,
-                        const std::string& caption, float fontSize, Color captionColor) {
-    auto& holder = rect(e, holderName, parent, anchor, position, size);
-    picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, -14}, size + glm::vec2(8, 8), kShade);
-    picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, -9}, size, shade(face, 0.7f));
-    auto& rt = rect(e, faceName, &holder.gameObject(), {0.5f, 0.5f}, {0, 0}, size);
-    image(rt, face);
-    picture(e, "", &rt.gameObject(), {0.5f, 1.0f}, {0, -size.y * 0.27f}, {size.x - 28, size.y * 0.38f},
-            {1, 1, 1, 0.16f});
-    if (!caption.empty()) {
-        auto& label = text(e, "", &rt.gameObject(), {0.5f, 0.5f}, {0, 2}, size, caption, fontSize, captionColor);
+// The definition's name goes on the holder or on the face, as the caller says.
+ButtonParts buttonParts(engine::Engine& e, const ButtonDef& d, bool nameTheHolder) {
+    const glm::vec2 size = d.size;
+    auto& holder = rect(e, {.name = nameTheHolder ? d.name : "",
+                            .parent = d.parent,
+                            .anchor = d.anchor,
+                            .at = d.at,
+                            .size = size});
+    picture(
+        e,
+        {.parent = &holder.gameObject(), .at = {0, -14}, .size = size + glm::vec2(8, 8), .colour = kShade});
+    picture(e, {.parent = &holder.gameObject(), .at = {0, -9}, .size = size, .colour = shade(d.face, 0.7f)});
+    auto& rt = rect(e, {.name = nameTheHolder ? "" : d.name, .parent = &holder.gameObject(), .size = size});
+    image(rt, d.face);
+    picture(e, {.parent = &rt.gameObject(),
+                .anchor = {0.5f, 1.0f},
+                .at = {0, -size.y * 0.27f},
+                .size = {size.x - 28, size.y * 0.38f},
+                .colour = {1, 1, 1, 0.16f}});
+    if (!d.caption.empty()) {
+        auto& label = text(e, {.parent = &rt.gameObject(),
+                               .at = {0, 2},
+                               .size = size,
+                               .words = d.caption,
+                               .fontSize = d.fontSize,
+                               .colour = d.captionColour});
         label.gameObject().get<engine::RectTransform>()->stretchToParent();
     }
     return {holder.gameObject(), rt.gameObject()};
@@ -130,31 +153,28 @@ ButtonParts buttonParts(engine::Engine& e, const std::string& holderName, const 
 
 } // namespace
 
-engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, Color face, const std::string& caption, float fontSize,
-                       Color captionColor) {
-    engine::GameObject& o = buttonParts(e, "", name, parent, anchor, position, size, face, caption, fontSize,
-                                        captionColor).face;
+engine::Button& button(engine::Engine& e, const ButtonDef& d) {
+    engine::GameObject& o = buttonParts(e, d, false).face;
     auto& b = o.add<engine::Button>();
     pressFeedback(o);
     return b;
 }
 
-engine::Button& wholeButton(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                            glm::vec2 position, glm::vec2 size, Color face, const std::string& caption,
-                            float fontSize, Color captionColor) {
-    engine::GameObject& o = buttonParts(e, name, "", parent, anchor, position, size, face, caption, fontSize,
-                                        captionColor).holder;
+engine::Button& wholeButton(engine::Engine& e, const ButtonDef& d) {
+    engine::GameObject& o = buttonParts(e, d, true).holder;
     auto& b = o.add<engine::Button>();
     pressFeedback(o);
     return b;
 }
 
-engine::GameObject& card(engine::Engine& e, const std::string& name, engine::GameObject* parent, glm::vec2 anchor,
-                         glm::vec2 position, glm::vec2 size, Color color) {
-    auto& holder = rect(e, name, parent, anchor, position, size);
-    picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, -16}, size + glm::vec2(10, 10), kShade);
-    picture(e, "", &holder.gameObject(), {0.5f, 0.5f}, {0, 0}, size, color, "RoundedRect", true);
+engine::GameObject& card(engine::Engine& e, const CardDef& d) {
+    auto& holder =
+        rect(e, {.name = d.name, .parent = d.parent, .anchor = d.anchor, .at = d.at, .size = d.size});
+    picture(e, {.parent = &holder.gameObject(),
+                .at = {0, -16},
+                .size = d.size + glm::vec2(10, 10),
+                .colour = kShade});
+    picture(e, {.parent = &holder.gameObject(), .size = d.size, .colour = d.colour, .takesPresses = true});
     return holder.gameObject();
 }
 
@@ -164,8 +184,8 @@ engine::GameObject& dimmed(engine::Engine& e, const char* name, engine::GameObje
     return rt.gameObject();
 }
 
-engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObject& parent, glm::vec2 at, glm::vec2 size) {
-    engine::GameObject& holder = card(e, name, &parent, {0.5f, 0.5f}, at, size);
+engine::GameObject& popCard(engine::Engine& e, const CardDef& d) {
+    engine::GameObject& holder = card(e, d);
     auto& pop = holder.add<CoustomScaleEffect>();
     pop.isScaleUpAndDownOnToggle = true;
     pop.maxScaleUp = {1, 1, 1};
@@ -176,11 +196,16 @@ engine::GameObject& popCard(engine::Engine& e, const char* name, engine::GameObj
     return holder;
 }
 
-engine::TextLabel& ribbon(engine::Engine& e, const char* titleName, engine::GameObject& cardObject, float y, float width,
-                          Color color, const char* words) {
-    picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y - 10}, {width, 170}, shade(color, 0.65f));
-    picture(e, "", &cardObject, {0.5f, 0.5f}, {0, y}, {width, 170}, color);
-    return text(e, titleName, &cardObject, {0.5f, 0.5f}, {0, y + 4}, {width - 40, 160}, words, 104, kWhite);
+engine::TextLabel& ribbon(engine::Engine& e, const RibbonDef& d) {
+    const float y = d.y, width = d.width;
+    picture(e, {.parent = d.card, .at = {0, y - 10}, .size = {width, 170}, .colour = shade(d.colour, 0.65f)});
+    picture(e, {.parent = d.card, .at = {0, y}, .size = {width, 170}, .colour = d.colour});
+    return text(e, {.name = d.titleName,
+                    .parent = d.card,
+                    .at = {0, y + 4},
+                    .size = {width - 40, 160},
+                    .words = d.words,
+                    .fontSize = 104});
 }
 
 engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale) {
@@ -199,7 +224,7 @@ engine::ParticleEffect& goldBurst(engine::GameObject& object, float scale) {
 
 engine::ParticleEffect& screenBurst(engine::Engine& e, const std::string& name, engine::GameObject& parent,
                                     glm::vec2 position, float scale) {
-    engine::GameObject& o = rect(e, name, &parent, {0.5f, 0.5f}, position, {0, 0}).gameObject();
+    engine::GameObject& o = rect(e, {.name = name, .parent = &parent, .at = position}).gameObject();
     engine::ParticleEffect& fx = goldBurst(o, scale);
     // Deeper golds than in the world: these land on light cards.
     fx.colorOverLifetime = engine::Gradient({{0.0f, kGold}, {0.7f, kOrange}, {1.0f, {1.0f, 0.5f, 0.1f, 0}}});
@@ -209,30 +234,50 @@ engine::ParticleEffect& screenBurst(engine::Engine& e, const std::string& name, 
     int most = 0;
     for (const engine::ParticleBurst& b : fx.bursts) most += b.count * std::max(1, b.cycles);
     for (int i = 0; i < most; ++i) {
-        engine::Image& star = picture(e, "", &o, {0.5f, 0.5f}, {0, 0}, {0, 0}, kWhite, "Star");
+        engine::Image& star = picture(e, {.parent = &o, .sprite = "Star"});
         star.gameObject().setActive(false);
         screen.pool.push_back(&star);
     }
     return fx;
 }
 
-engine::GameObject& coinIcon(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position,
-                             float across) {
-    auto& coin = rect(e, "", parent, anchor, position, {across, across});
+engine::GameObject& coinIcon(engine::Engine& e, const CoinIconDef& d) {
+    const float across = d.across;
+    auto& coin = rect(e, {.parent = d.parent, .anchor = d.anchor, .at = d.at, .size = {across, across}});
     image(coin, kDeepGold, "Circle", false);
-    picture(e, "", &coin.gameObject(), {0.5f, 0.5f}, {0, 0}, {across * 0.84f, across * 0.84f}, kGold, "Circle");
-    picture(e, "", &coin.gameObject(), {0.5f, 0.5f}, {0, 0}, {across * 0.66f, across * 0.66f},
-            shade(kDeepGold, 1.1f), "Ring");
-    text(e, "", &coin.gameObject(), {0.5f, 0.5f}, {0, 1}, {across, across}, "$", across * 0.5f, kDeepGold);
+    picture(e, {.parent = &coin.gameObject(),
+                .size = {across * 0.84f, across * 0.84f},
+                .colour = kGold,
+                .sprite = "Circle"});
+    picture(e, {.parent = &coin.gameObject(),
+                .size = {across * 0.66f, across * 0.66f},
+                .colour = shade(kDeepGold, 1.1f),
+                .sprite = "Ring"});
+    text(e, {.parent = &coin.gameObject(),
+             .at = {0, 1},
+             .size = {across, across},
+             .words = "$",
+             .fontSize = across * 0.5f,
+             .colour = kDeepGold});
     return coin.gameObject();
 }
 
 engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position) {
-    picture(e, "", parent, anchor, position + glm::vec2(0, -6), {348, 104}, kShade);
-    auto& pill = rect(e, "CoinPill", parent, anchor, position, {340, 96});
-    image(pill, {0.05f, 0.04f, 0.14f, 0.78f}, "RoundedRect", false);
-    coinIcon(e, &pill.gameObject(), {0.0f, 0.5f}, {50, 0}, 80);
-    auto& label = text(e, "coinTxt", &pill.gameObject(), {0.0f, 0.5f}, {0, 0}, {230, 90}, "00", 54, kWhite);
+    picture(e, {.parent = parent,
+                .anchor = anchor,
+                .at = position + glm::vec2(0, -6),
+                .size = {348, 104},
+                .colour = kShade});
+    auto& pill =
+        rect(e, {.name = "CoinPill", .parent = parent, .anchor = anchor, .at = position, .size = {340, 96}});
+    image(pill, kPill, "RoundedRect", false);
+    coinIcon(e, {.parent = &pill.gameObject(), .anchor = {0.0f, 0.5f}, .at = {50, 0}, .across = 80});
+    auto& label = text(e, {.name = "coinTxt",
+                           .parent = &pill.gameObject(),
+                           .anchor = {0.0f, 0.5f},
+                           .size = {230, 90},
+                           .words = "00",
+                           .fontSize = 54});
     label.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
     label.gameObject().get<engine::RectTransform>()->anchoredPosition = {100, 2, 0};
     label.alignment = platform::TextAlign::Start;

@@ -372,8 +372,12 @@ TEST_F(HouseAdsTest, ABadgeShowsAPositiveCountAndPulsesItsButton) {
         store->setInt("spins", c.stored);
         game.load("Badge" + std::to_string(++loads), [](engine::Engine& e) {
             engine::GameObject& screen = scenes::kit::canvas(e, "Canvas");
-            scenes::kit::button(e, "PlaySpinButtonClick", &screen, {0.5f, 0.5f}, {0, 0}, {400, 150}, scenes::kit::kTeal,
-                                "Spin", 40);
+            scenes::kit::button(e, {.name = "PlaySpinButtonClick",
+                                    .parent = &screen,
+                                    .size = {400, 150},
+                                    .face = scenes::kit::kTeal,
+                                    .caption = "Spin",
+                                    .fontSize = 40});
             scenes::availabilityBadge(e, screen, "PlaySpinButtonClick", "spins");
         });
         game.frames(2);

@@ -174,10 +174,14 @@ void RenderSystem::buildWorld() {
         list_.camera.projection = cam->projectionMatrix(aspect);
         list_.camera.position = cam->transform().position();
         list_.camera.clearColor = cam->backgroundColor;
+        list_.camera.hazeFrom = cam->hazeDistance;
+        list_.camera.hazeTo = cam->hazeDistance > 0.0f ? cam->reach() : 0.0f;
         // In logical pixels: half of one is the renderer's one-pixel cut on a screen of twice the density.
         const float pixelsPerUnit = list_.camera.projection[1][1] * static_cast<float>(list_.screenHeight) * 0.5f;
-        meshes_.collect(list_.camera.projection * list_.camera.view, pixelsPerUnit, list_.meshes);
-        view.emplace(list_.camera.projection * list_.camera.view);
+        // What is drawn: the view volume up to the draw distance.
+        const glm::mat4 reachViewProj = cam->projectionMatrix(aspect, cam->reach()) * list_.camera.view;
+        meshes_.collect(reachViewProj, pixelsPerUnit, list_.meshes);
+        view.emplace(reachViewProj);
     } else {
         meshes_.collectAll(list_.meshes); // nothing draws them, but the list still says what there is
     }

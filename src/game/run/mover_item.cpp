@@ -10,7 +10,7 @@
 #include "engine/system.h"
 
 // The movers of a scene filed by stretches of z (the track runs along +z). Before the frame's updates it places
-// those whose stretch is near the main camera's view; without a camera, all of them.
+// those whose stretch is near what the main camera draws; without a camera, all of them.
 class MoverTrack final : public engine::System {
 public:
     /// Length of a stretch of z, world units.
@@ -85,7 +85,7 @@ private:
 
     // The stretch of z the camera's view volume spans, its own place included.
     static void viewSpan(const engine::Camera& cam, float aspect, float& zMin, float& zMax) {
-        const glm::mat4 toWorld = glm::inverse(cam.projectionMatrix(aspect) * cam.viewMatrix());
+        const glm::mat4 toWorld = glm::inverse(cam.projectionMatrix(aspect, cam.reach()) * cam.viewMatrix());
         zMin = zMax = cam.transform().position().z;
         for (int i = 0; i < 8; ++i) {
             const glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);

@@ -72,6 +72,7 @@ void App::addDumpSection(const std::string& key, std::function<nlohmann::json()>
 }
 
 nlohmann::ordered_json App::dump(const nlohmann::json& label) {
+    for (const auto& s : engine_->systems()) s->settle();
     nlohmann::ordered_json out;
     out["label"] = label;
     out["scene"] = engine_->activeScene();

@@ -24,6 +24,8 @@ public:
     virtual void render() {}
     /// A frame while the game is suspended (an ad on screen), with real frame time.
     virtual void suspendedFrame(float /*realDt*/) {}
+    /// The scene is about to be read from outside (a dump): bring up to date what is kept lazily.
+    virtual void settle() {}
     /// The loaded scene is about to be torn down (its objects still exist).
     virtual void sceneUnloading() {}
     /// Where a click on this object lands on screen, in pixels (origin bottom left), if this system knows.

@@ -93,6 +93,9 @@ struct CameraView {
     glm::mat4 projection{1.0f};
     glm::vec3 position{0.0f};
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
+    /// Meshes between these distances from the camera fade into the clear colour (no haze when hazeTo <= hazeFrom).
+    float hazeFrom = 0.0f;
+    float hazeTo = 0.0f;
 };
 
 struct DirectionalLight {

@@ -21,9 +21,9 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::inverse(placement);
 }
 
-glm::mat4 Camera::projectionMatrix(float aspect) const {
+glm::mat4 Camera::projectionMatrix(float aspect, float farAt) const {
     const float nearPlane = std::max(nearClipPlane, 1e-4f);
-    const float farPlane = std::max(farClipPlane, nearPlane + 1e-3f);
+    const float farPlane = std::max(farAt, nearPlane + 1e-3f);
     if (orthographic) {
         const float h = orthographicSize, w = orthographicSize * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);

@@ -19,11 +19,20 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f; ///< half the view's height in world units
     platform::Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    /// How far meshes are drawn (0: up to the far plane). Depth keeps the far plane's scale, so what is drawn
+    /// looks the same whatever the draw distance.
+    float drawDistance = 0.0f;
+    /// Where a haze of the background colour starts: meshes fade into it from here to the draw distance (0: none).
+    float hazeDistance = 0.0f;
 
     /// World to camera space (camera at the origin looking along +Z).
     glm::mat4 viewMatrix() const;
     /// Camera space to clip space for a screen of this width/height ratio.
-    glm::mat4 projectionMatrix(float aspect) const;
+    glm::mat4 projectionMatrix(float aspect) const { return projectionMatrix(aspect, farClipPlane); }
+    /// The same lens with another far plane (the volume of what is drawn, up to the draw distance).
+    glm::mat4 projectionMatrix(float aspect, float farPlane) const;
+    /// The distance up to which meshes are drawn.
+    float reach() const { return drawDistance > 0.0f && drawDistance < farClipPlane ? drawDistance : farClipPlane; }
 
     /// A world point on the screen in pixels (origin bottom left, y up); z is
     /// the distance in front of the camera (negative behind it).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_system.h"
+#include "platform/view_volume.h"
 
 namespace engine {
 
@@ -100,6 +102,16 @@ void RenderSystem::removeOverlayPainter(platform::OverlayPainter* painter) {
     painters_.erase(std::remove(painters_.begin(), painters_.end(), painter), painters_.end());
 }
 
+Camera* RenderSystem::mainCamera() const {
+    Camera* first = nullptr;
+    for (Component* c : parts_) {
+        if (!c || c->renderRole() != Component::RenderRole::Camera) continue;
+        if (c->gameObject().compareTag("MainCamera")) return static_cast<Camera*>(c);
+        if (!first) first = static_cast<Camera*>(c);
+    }
+    return first;
+}
+
 void RenderSystem::render() {
     if (building_) build();
 }
@@ -155,15 +167,21 @@ void RenderSystem::buildWorld() {
             list_.light.groundHeight = l->groundHeight;
         }
     }
+    std::optional<platform::ViewVolume> view;
     if (Camera* cam = taggedCamera ? taggedCamera : firstCamera) {
         list_.hasCamera = true;
         list_.camera.view = cam->viewMatrix();
         list_.camera.projection = cam->projectionMatrix(aspect);
         list_.camera.position = cam->transform().position();
         list_.camera.clearColor = cam->backgroundColor;
+        list_.camera.hazeFrom = cam->hazeDistance;
+        list_.camera.hazeTo = cam->hazeDistance > 0.0f ? cam->reach() : 0.0f;
         // In logical pixels: half of one is the renderer's one-pixel cut on a screen of twice the density.
         const float pixelsPerUnit = list_.camera.projection[1][1] * static_cast<float>(list_.screenHeight) * 0.5f;
-        meshes_.collect(list_.camera.projection * list_.camera.view, pixelsPerUnit, list_.meshes);
+        // What is drawn: the view volume up to the draw distance.
+        const glm::mat4 reachViewProj = cam->projectionMatrix(aspect, cam->reach()) * list_.camera.view;
+        meshes_.collect(reachViewProj, pixelsPerUnit, list_.meshes);
+        view.emplace(reachViewProj);
     } else {
         meshes_.collectAll(list_.meshes); // nothing draws them, but the list still says what there is
     }
@@ -193,14 +211,19 @@ void RenderSystem::buildWorld() {
         }
         case Role::Label: {
             const auto* t = static_cast<const TextLabel*>(c);
-            if (t->text.empty() || !t->inWorld()) break;
+            if (t->text.empty()) break;
+            const RectTransform* rt = o.get<RectTransform>();
+            // A label of its own in the world is left out when the view cannot hold it (the track has one on
+            // every prop); one on a canvas is placed by the canvas, so only that tells where it shows.
+            if (!rt && view && !view->sees(o.transform().position(), t->worldLineHeight * static_cast<float>(t->text.size() + 1)))
+                break;
+            if (rt && !t->inWorld()) break;
             platform::WorldText w;
             w.text = t->text;
             w.color = t->color;
             w.align = t->alignment;
             w.bold = t->bold;
-            const RectTransform* rt = o.get<RectTransform>();
-            const Canvas* canvas = ui::canvasOf(o);
+            const Canvas* canvas = rt ? ui::canvasOf(o) : nullptr;
             if (rt && canvas) {
                 // Laid out on a world-space canvas: its units, in the canvas object's plane.
                 const ui::Frame f = ui::frameOf(*rt);

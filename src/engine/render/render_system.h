@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
 class GameObject;
 
@@ -41,6 +42,8 @@ public:
 
     /// Fills the list from the scene now (render() does this when building is on).
     void build();
+    /// The main camera: the first active one tagged "MainCamera", else the first active one; null for none.
+    Camera* mainCamera() const;
     /// The list of the last frame built; systems that render after this one may append to it.
     platform::DrawList& drawList() { return list_; }
 

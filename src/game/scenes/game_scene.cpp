@@ -526,6 +526,9 @@ void buildGameFrom(engine::Engine& e, const content::Content& art) {
     auto& camera = cam.add<engine::Camera>();
     camera.fieldOfView = 58.0f;
     camera.farClipPlane = 400.0f;
+    // The draw distance: beyond 120 units the track fades into the sky, gone at 150.
+    camera.drawDistance = 150.0f;
+    camera.hazeDistance = 120.0f;
     camera.backgroundColor = {0.56f, 0.8f, 0.98f, 1};
     walk.camGame = &camera;
 

@@ -51,6 +51,8 @@ layout(std140) uniform Draw {
     vec4 uShapeSize; // z: the fill amount
     ivec4 uKind;     // x: mode, w: fill
     ivec4 uFillHow;  // x: fill origin, y: clockwise, z: additive
+    vec4 uHaze;      // rgb: the sky's colour, w: the distance where the haze starts
+    vec4 uHazeEnd;   // x: where meshes are all haze (0: no haze)
 };
 )";
 
@@ -125,15 +127,19 @@ float sdStar(vec2 p, float r, float rf) {
 }
 vec4 shadeMesh() {
     vec4 base = uColor * vColor; // a merged mesh brings its colours per vertex, others read white
-    if (uKind.x == 2) return vec4(base.rgb * base.a, base.a);
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uToLight.xyz), 0.0);
-    // A touch of sky light from above keeps shaded sides from going flat.
-    vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
-    vec3 v = normalize(uCamPos.xyz - vWorld);
-    vec3 h = normalize(v + uToLight.xyz);
-    float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-    vec3 c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
+    vec3 c = base.rgb;
+    if (uKind.x != 2) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, uToLight.xyz), 0.0);
+        // A touch of sky light from above keeps shaded sides from going flat.
+        vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
+        vec3 v = normalize(uCamPos.xyz - vWorld);
+        vec3 h = normalize(v + uToLight.xyz);
+        float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
+        c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
+    }
+    // Far off, meshes fade into the sky's colour, so what the draw distance leaves out is never seen to go.
+    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, vWorld)));
     return vec4(c * base.a, base.a); // premultiplied, like everything drawn
 }
 void main() {
@@ -210,8 +216,10 @@ struct DrawBlock {
     glm::vec4 shapeSize{1, 1, 1, 0};
     glm::ivec4 kind{0};
     glm::ivec4 fillHow{0};
+    glm::vec4 haze{0.0f};
+    glm::vec4 hazeEnd{0.0f};
 };
-static_assert(sizeof(DrawBlock) == 320 && offsetof(DrawBlock, kind) == 288, "must match the shader's std140 block");
+static_assert(sizeof(DrawBlock) == 352 && offsetof(DrawBlock, kind) == 288, "must match the shader's std140 block");
 
 /// What the vertex array of one kind reads for the attributes only the other kind has.
 struct VertexDefaults {
@@ -563,6 +571,9 @@ struct GlRenderer::Impl {
         camRight = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
         camUp = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
         camPos = camera.position;
+        const Color& sky = camera.clearColor;
+        block.haze = {sky.r, sky.g, sky.b, camera.hazeFrom};
+        block.hazeEnd = {camera.hazeTo, 0, 0, 0};
     }
 
     /// The block's camera and light for the meshes of a list.

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/render_system.h"
 #include "game/core/game_manager.h"
 #include "game/run/ball.h"
 #include "game/run/final_patch.h"
@@ -71,6 +73,51 @@ TEST_F(PropsTest, MoversOfEqualSpeedMoveInStepAndStartAtTheMidpoint) {
     EXPECT_EQ(a->transform().localPosition(), b->transform().localPosition());
     EXPECT_NEAR(a->transform().localPosition().x, 1.0f, 0.02f);
 
+}
+
+// Far down the track a mover sleeps; whenever the view comes near, or the scene is read from outside, it stands
+// where the clock says, as if it had moved all along.
+TEST_F(PropsTest, MoversFarFromTheViewStandWhereTheClockSaysWhenTheViewComesNearOrTheSceneIsSettled) {
+    engine::RenderSystem::of(t.engine());
+    GameObject* camera = nullptr;
+    MoverItem *near = nullptr, *far = nullptr;
+    t.load("track", [&](engine::Engine& e) {
+        camera = &e.create("camera");
+        camera->setTag("MainCamera");
+        camera->add<engine::Camera>().farClipPlane = 100.0f;
+        for (float z : {20.0f, 3000.0f}) {
+            GameObject& patch = e.create("patch");
+            patch.transform().setLocalPosition({0, 0, z});
+            MoverItem& m = e.create("mover", &patch).add<MoverItem>();
+            m.Pos1 = {-1, 0, 0};
+            m.Pos2 = {1, 0, 2};
+            m.speed = 1.3f;
+            (z < 100.0f ? near : far) = &m;
+        }
+    });
+    const auto expected = [&](const MoverItem& m) {
+        const float k = (std::sin(static_cast<float>(t->time().time) * m.speed) + 1.0f) * 0.5f;
+        return m.Pos1 + (m.Pos2 - m.Pos1) * k;
+    };
+    const auto placed = [&](const MoverItem& m) {
+        const glm::vec3 d = m.transform().localPosition() - expected(m);
+        return std::abs(d.x) + std::abs(d.y) + std::abs(d.z) < 1e-5f;
+    };
+    for (int f = 0; f < 30; ++f) {
+        t.frames(1);
+        ASSERT_TRUE(placed(*near)) << "frame " << f;
+    }
+    for (const auto& s : t->systems()) s->settle();
+    EXPECT_TRUE(placed(*far));
+    t.frames(20);
+    camera->transform().setPosition({0, 0, 2950});
+    t.frames(1);
+    EXPECT_TRUE(placed(*far));
+    // Disabled and enabled again, a mover is filed afresh and goes on moving.
+    far->setEnabled(false);
+    far->setEnabled(true);
+    t.frames(3);
+    EXPECT_TRUE(placed(*far));
 }
 
 TEST_F(PropsTest, TheFinishPlaysItsEffectsWhenTheRunIsWonAndStopsListeningWhenOff) {

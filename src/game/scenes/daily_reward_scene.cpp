@@ -118,21 +118,7 @@ void buildDailyReward(engine::Engine& e) {
             .fontSize = 80},
            scene, &DailyRewardScene::OnBackButtonClick);
     scene.coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
-    text(e, {.parent = &screen,
-             .anchor = {0.5f, 1.0f},
-             .at = {0, -310},
-             .size = {1000, 150},
-             .words = "DAILY GIFT",
-             .fontSize = 124,
-             .colour = kDeepGold});
-    text(e, {.name = "Title",
-             .parent = &screen,
-             .anchor = {0.5f, 1.0f},
-             .at = {0, -300},
-             .size = {1000, 150},
-             .words = "DAILY GIFT",
-             .fontSize = 124,
-             .colour = kGold});
+    screenTitle(e, screen, "DAILY GIFT");
     text(e, {.parent = &screen,
              .anchor = {0.5f, 1.0f},
              .at = {0, -420},

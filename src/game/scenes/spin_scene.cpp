@@ -144,21 +144,7 @@ void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
         {.parent = &spins.gameObject(), .at = {-42, 2}, .size = {180, 90}, .words = "SPINS", .fontSize = 46});
     scene.spinsParent = &spins.gameObject();
 
-    text(e, {.parent = &screen,
-             .anchor = {0.5f, 1.0f},
-             .at = {0, -310},
-             .size = {1000, 150},
-             .words = "LUCKY SPIN",
-             .fontSize = 124,
-             .colour = kDeepGold});
-    text(e, {.name = "Title",
-             .parent = &screen,
-             .anchor = {0.5f, 1.0f},
-             .at = {0, -300},
-             .size = {1000, 150},
-             .words = "LUCKY SPIN",
-             .fontSize = 124,
-             .colour = kGold});
+    screenTitle(e, screen, "LUCKY SPIN");
 }
 
 SpinWheel& wheel(engine::Engine& e, GameObject& screen) {

@@ -262,6 +262,24 @@ engine::GameObject& coinIcon(engine::Engine& e, const CoinIconDef& d) {
     return coin.gameObject();
 }
 
+engine::TextLabel& screenTitle(engine::Engine& e, engine::GameObject& screen, const std::string& words) {
+    text(e, {.parent = &screen,
+             .anchor = {0.5f, 1.0f},
+             .at = {0, -310},
+             .size = {1000, 150},
+             .words = words,
+             .fontSize = 124,
+             .colour = kDeepGold});
+    return text(e, {.name = "Title",
+                    .parent = &screen,
+                    .anchor = {0.5f, 1.0f},
+                    .at = {0, -300},
+                    .size = {1000, 150},
+                    .words = words,
+                    .fontSize = 124,
+                    .colour = kGold});
+}
+
 engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position) {
     picture(e, {.parent = parent,
                 .anchor = anchor,

@@ -203,6 +203,9 @@ engine::GameObject& coinIcon(engine::Engine& e, const CoinIconDef& d);
 /// A dark pill holding a coin and the balance; returns the balance label, named "coinTxt".
 engine::TextLabel& coinPill(engine::Engine& e, engine::GameObject* parent, glm::vec2 anchor, glm::vec2 position);
 
+/// A meta screen's big gold title at the top, over its deeper drop shadow; the label is named "Title".
+engine::TextLabel& screenTitle(engine::Engine& e, engine::GameObject& screen, const std::string& words);
+
 /// A soft glow of the world behind a screen: a translucent dot `across` world units wide.
 struct Glow {
     glm::vec2 at;

@@ -383,7 +383,9 @@ TEST_F(HouseAdsTest, ABadgeShowsAPositiveCountAndPulsesItsButton) {
         game.frames(2);
         engine::GameObject* badge = game->findActive("OffItemOnUnavilable");
         EXPECT_EQ(badge != nullptr, c.shown);
-        if (badge) EXPECT_EQ(badge->find("text")->get<engine::TextLabel>()->text, std::to_string(c.stored));
+        if (badge) {
+            EXPECT_EQ(badge->find("text")->get<engine::TextLabel>()->text, std::to_string(c.stored));
+        }
         engine::GameObject* holder = game->findActive("PlaySpinButtonClick")->parent();
         EXPECT_EQ(holder->get<ScaleBtnEffect>() != nullptr, c.shown);
     }

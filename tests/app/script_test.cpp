@@ -139,7 +139,9 @@ TEST(ClockChangeTest, ParsesShiftsAndLocalTimes) {
         EXPECT_EQ(app::parseClockChange(c.text, out), c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(out.absolute, c.absolute);
-        if (!c.absolute) EXPECT_EQ(out.seconds, c.seconds);
+        if (!c.absolute) {
+            EXPECT_EQ(out.seconds, c.seconds);
+        }
     }
 }
 

@@ -126,7 +126,9 @@ TEST_F(NotificationsTest, TheSchedulerCountsTheDelayInItsUnit) {
         SCOPED_TRACE(c.id);
         scheduler.ScheduleNotification("Fortune Stride", "text", 1, c.delay, "data", c.id, c.unit);
         for (const auto& r : schedule->reminders())
-            if (r.id == c.id) EXPECT_EQ(notify::toIso(r.fire), c.fire);
+            if (r.id == c.id) {
+                EXPECT_EQ(notify::toIso(r.fire), c.fire);
+            }
     }
     EXPECT_THROW(scheduler.ScheduleNotification("Fortune Stride", "text", 1, 3, "data", 12, static_cast<TimeFrame>(3)),
                  notify::NotifyError);

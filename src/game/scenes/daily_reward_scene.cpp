@@ -107,16 +107,8 @@ void buildDailyReward(engine::Engine& e) {
     auto& scene = e.create("DailyRewardScene", &screen).add<DailyRewardScene>();
 
     // ---- header ----
-    button(e,
-           {.name = "OnBackButtonClick",
-            .parent = &screen,
-            .anchor = {0.0f, 1.0f},
-            .at = {110, -120},
-            .size = {130, 116},
-            .face = kViolet,
-            .caption = "<",
-            .fontSize = 80},
-           scene, &DailyRewardScene::OnBackButtonClick);
+    backButton(e, {.name = "OnBackButtonClick", .parent = &screen, .anchor = {0.0f, 1.0f}, .at = {110, -120}},
+               scene, &DailyRewardScene::OnBackButtonClick);
     scene.coinTxt = &coinPill(e, &screen, {1.0f, 1.0f}, {-210, -120});
     screenTitle(e, screen, "DAILY GIFT");
     text(e, {.parent = &screen,

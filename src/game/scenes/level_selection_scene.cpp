@@ -134,16 +134,9 @@ void buildLevelSelection(engine::Engine& e) {
     divider.anchorMin = {0.0f, 0.0f};
     divider.anchorMax = {1.0f, 0.0f};
     image(divider, {1, 1, 1, 0.08f}, "Solid", false);
-    button(e,
-           {.name = "BackBtnClick",
-            .parent = &header.gameObject(),
-            .anchor = {0.0f, 0.0f},
-            .at = {110, 250},
-            .size = {130, 116},
-            .face = kViolet,
-            .caption = "<",
-            .fontSize = 80},
-           selection, &LevelSelection::LevelSelection::BackBtnClick);
+    backButton(
+        e, {.name = "BackBtnClick", .parent = &header.gameObject(), .anchor = {0.0f, 0.0f}, .at = {110, 250}},
+        selection, &LevelSelection::LevelSelection::BackBtnClick);
     chrome.add<CoinBalance>().coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
     text(e, {.name = "Title",
              .parent = &header.gameObject(),

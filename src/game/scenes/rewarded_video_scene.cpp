@@ -81,16 +81,8 @@ void buildRewardedVideo(engine::Engine& e) {
     scene.amt = 0.2f;
 
     // ---- header ----
-    button(e,
-           {.name = "OnBackButtonClick",
-            .parent = &screen,
-            .anchor = {0.0f, 1.0f},
-            .at = {110, -110},
-            .size = {130, 116},
-            .face = kViolet,
-            .caption = "<",
-            .fontSize = 80},
-           scene, &RewadedScene::OnBackButtonClick);
+    backButton(e, {.name = "OnBackButtonClick", .parent = &screen, .anchor = {0.0f, 1.0f}, .at = {110, -110}},
+               scene, &RewadedScene::OnBackButtonClick);
     auto& coins = coinPill(e, &screen, {1.0f, 1.0f}, {-200, -110});
     coins.gameObject().setName("coinsText");
     scene.coinsText = &coins;

@@ -176,16 +176,10 @@ void buildSkinSelection(engine::Engine& e) {
     // ---- header and footer, over the scrolling cards ----
     GameObject& chrome = canvas(e, "SkinSelectionHeader", 1);
     auto& header = band(e, {.name = "Header", .parent = &chrome, .height = 360});
-    button(e,
-           {.name = "BackButtonClick",
-            .parent = &header.gameObject(),
-            .anchor = {0.0f, 0.0f},
-            .at = {110, 250},
-            .size = {130, 116},
-            .face = kViolet,
-            .caption = "<",
-            .fontSize = 80},
-           shop, &SkinSelection::BackButtonClick);
+    backButton(
+        e,
+        {.name = "BackButtonClick", .parent = &header.gameObject(), .anchor = {0.0f, 0.0f}, .at = {110, 250}},
+        shop, &SkinSelection::BackButtonClick);
     shop.coinTxt = &coinPill(e, &header.gameObject(), {1.0f, 0.0f}, {-200, 250});
     text(e, {.name = "Title",
              .parent = &header.gameObject(),

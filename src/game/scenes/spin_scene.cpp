@@ -87,16 +87,8 @@ engine::Button& flatButton(engine::Engine& e, const char* name, GameObject& pare
 }
 
 void header(engine::Engine& e, GameObject& screen, SpinScene& scene) {
-    button(e,
-           {.name = "OnBackButtonClick",
-            .parent = &screen,
-            .anchor = {0.0f, 1.0f},
-            .at = {110, -120},
-            .size = {130, 116},
-            .face = kViolet,
-            .caption = "<",
-            .fontSize = 80},
-           scene, &SpinScene::OnBackButtonClick);
+    backButton(e, {.name = "OnBackButtonClick", .parent = &screen, .anchor = {0.0f, 1.0f}, .at = {110, -120}},
+               scene, &SpinScene::OnBackButtonClick);
 
     // The balance: its label first, as the screen reads it, then the coin.
     picture(e, {.parent = &screen,

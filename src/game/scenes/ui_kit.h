@@ -155,6 +155,16 @@ template <class T> engine::Button& button(engine::Engine& e, const ButtonDef& d,
     return b;
 }
 
+/// The violet "<" back button of a screen's header: `d` says only its name, parent and place.
+template <class T>
+engine::Button& backButton(engine::Engine& e, ButtonDef d, T& target, void (T::*handler)()) {
+    d.size = {130, 116};
+    d.face = kViolet;
+    d.caption = "<";
+    d.fontSize = 80;
+    return button(e, d, target, handler);
+}
+
 /// A rounded card with a drop shadow; what is put in it is drawn over its surface.
 struct CardDef {
     std::string name;

@@ -44,7 +44,7 @@ void topBar(engine::Engine& e, GameObject& hud, CanvasController& controller, Ga
                              .at = {34, 2},
                              .size = {150, 90},
                              .words = "LEVEL",
-                             .fontSize = 44,
+                             .fontSize = 38,
                              .colour = kGold});
     caption.gameObject().get<engine::RectTransform>()->pivot = {0.0f, 0.5f};
     caption.alignment = platform::TextAlign::Start;

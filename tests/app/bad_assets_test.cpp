@@ -17,6 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Runs a shell command line that starts the program, its standard error sent to `err`; the exit status and
+/// what it wrote there.
+struct Ran {
+    int status;
+    std::string err;
+};
+Ran runProgram(const std::string& commandLine, const fs::path& err) {
+    const int status = std::system((commandLine + " > /dev/null 2> '" + err.string() + "'").c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {status, text.str()};
+}
+
 TEST(BadAssets, StopTheProgramAtStartWithExitOneAndSayWhichMemberAndWhy) {
     const char* bin = std::getenv("FS_TEST_BIN_DIR");
     if (!bin) GTEST_SKIP() << "FS_TEST_BIN_DIR is not set (ctest sets it)";
@@ -39,19 +53,15 @@ TEST(BadAssets, StopTheProgramAtStartWithExitOneAndSayWhichMemberAndWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const fs::path err = fs::path(dir.path()) / "err.txt";
-        const std::string command = c.env + "SDL_VIDEODRIVER=dummy '" + std::string(bin) +
-                                    "/fortune-stride' " + c.args + " --headless --script '" +
-                                    script.string() + "' --data-dir '" + dir.path() +
-                                    "/data' > /dev/null 2> '" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        std::ifstream in(err);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find((assets / "palette.json").string() + ": colours.gold: expected a colour"),
+        const Ran ran = runProgram(c.env + "SDL_VIDEODRIVER=dummy '" + std::string(bin) + "/fortune-stride' " +
+                                       c.args + " --headless --script '" + script.string() + "' --data-dir '" +
+                                       dir.path() + "/data'",
+                                   err);
+        ASSERT_TRUE(WIFEXITED(ran.status));
+        EXPECT_EQ(WEXITSTATUS(ran.status), 1);
+        EXPECT_NE(ran.err.find((assets / "palette.json").string() + ": colours.gold: expected a colour"),
                   std::string::npos)
-            << text.str();
+            << ran.err;
         EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "data")) << "the profile was made before the check";
     }
 }
@@ -74,17 +84,13 @@ TEST(BadAssets, AnInstalledProgramReadsTheAssetsInstalledBesideIt) {
     std::ofstream(script) << R"([{"frames": 1}])";
 
     const fs::path err = root / "err.txt";
-    const std::string command = "env -u FS_ASSETS_DIR SDL_VIDEODRIVER=dummy '" + program.string() +
-                                "' --headless --script '" + script.string() + "' --data-dir '" +
-                                (root / "data").string() + "' > /dev/null 2> '" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find((assets / "items.json").string() + ": not JSON"), std::string::npos)
-        << text.str();
+    const Ran ran = runProgram("env -u FS_ASSETS_DIR SDL_VIDEODRIVER=dummy '" + program.string() +
+                                   "' --headless --script '" + script.string() + "' --data-dir '" +
+                                   (root / "data").string() + "'",
+                               err);
+    ASSERT_TRUE(WIFEXITED(ran.status));
+    EXPECT_EQ(WEXITSTATUS(ran.status), 1);
+    EXPECT_NE(ran.err.find((assets / "items.json").string() + ": not JSON"), std::string::npos) << ran.err;
 }
 
 } // namespace

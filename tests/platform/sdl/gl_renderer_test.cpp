@@ -318,6 +318,7 @@ TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
                                                 : glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 50.0f);
         std::vector<glm::vec3> centres;
         for (std::size_t i = 0; i < kinds.size(); ++i) centres.emplace_back(-3.2f + 1.6f * static_cast<float>(i), 0, 0);
+        const float flip = mirrored ? -1.0f : 1.0f;
         const auto frame = [&] {
             DrawList list;
             list.screenWidth = kSize;
@@ -329,7 +330,7 @@ TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
             for (std::size_t i = 0; i < kinds.size(); ++i) {
                 MeshDraw m;
                 m.kind = kinds[i];
-                m.transform = glm::scale(glm::translate(glm::mat4(1.0f), centres[i]), glm::vec3(mirrored ? -1.0f : 1.0f, 1, 1));
+                m.transform = glm::scale(glm::translate(glm::mat4(1.0f), centres[i]), glm::vec3(flip, 1, 1));
                 m.color = {1, 1, 1, 1};
                 list.meshes.push_back(m);
             }

@@ -27,8 +27,11 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 // ---- objects ----
 
-GameObject& Engine::create(std::string name, GameObject* parent) {
-    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+GameObject& Engine::create(std::string_view name, GameObject* parent) {
+    return place(std::make_unique<GameObject>(*this, name), parent);
+}
+
+GameObject& Engine::place(std::unique_ptr<GameObject> obj, GameObject* parent) {
     GameObject& o = *obj;
     if (parent) {
         o.parent_ = parent;
@@ -41,8 +44,8 @@ GameObject& Engine::create(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject& Engine::createTemplate(std::string name) {
-    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+GameObject& Engine::createTemplate(std::string_view name) {
+    auto obj = std::make_unique<GameObject>(*this, name);
     GameObject& o = *obj;
     adoptRoot(std::move(obj), Membership::Template);
     return o;
@@ -64,26 +67,24 @@ std::unique_ptr<GameObject> Engine::detachRoot(GameObject& object) {
     return out;
 }
 
-namespace {
 // Copies the object tree without components, remembering which copy belongs to which original.
-GameObject& copyTree(Engine& e, const GameObject& from, GameObject* parent,
-                     std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
-    GameObject& to = e.create(from.name(), parent);
-    to.setTag(from.tag());
-    to.transform().setLocalPosition(from.transform().localPosition());
-    to.transform().setLocalRotation(from.transform().localRotation());
-    to.transform().setLocalScale(from.transform().localScale());
+GameObject& Engine::copyTree(const GameObject& from, GameObject* parent,
+                             std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    auto made = std::make_unique<GameObject>(*this, std::string_view());
+    made->copySettings(from);
+    made->children_.reserve(from.children_.size());
+    made->components_.reserve(from.components_.size());
+    GameObject& to = place(std::move(made), parent);
     if (!from.activeSelf()) to.setActive(false);
     pairs.emplace_back(&from, &to);
-    for (std::size_t i = 0; i < from.childCount(); ++i) copyTree(e, *from.child(i), &to, pairs);
+    for (std::size_t i = 0; i < from.childCount(); ++i) copyTree(*from.child(i), &to, pairs);
     return to;
 }
-} // namespace
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
     beginBatch();
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    GameObject& copy = copyTree(*this, original, parent, pairs);
+    GameObject& copy = copyTree(original, parent, pairs);
     // Original handle to copy's handle, sorted once and searched for each reference to fix: far
     // cheaper than a hash map for the thousands of objects and components of a patch.
     std::vector<std::pair<std::uint64_t, HandleId>> remap;
@@ -95,13 +96,13 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
         for (const auto& c : from->components()) {
             if (c->destroying_) continue;
             detail::g_refFixups = &fixups;
-            Component* fresh = c->clone_ ? c->clone_(*c) : nullptr;
+            const detail::CloneFn clone = detail::cloneOf(c->type_);
+            Component* fresh = clone ? clone(*c) : nullptr;
             detail::g_refFixups = nullptr;
             if (!fresh) {
                 platform::log::error("cannot copy a component of \"", from->name(), "\": it is not copyable");
                 continue;
             }
-            fresh->clone_ = c->clone_;
             fresh->type_ = c->type_;
             fresh->hasUpdate_ = c->hasUpdate_;
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
@@ -145,10 +146,13 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 bool Engine::survivesLoads(const GameObject& object) const { return object.membership() == Membership::Persistent; }
 
 GameObject* Engine::findActive(std::string_view name) const {
+    // Names are shared texts: a text no object has is found nowhere, and the walk compares pointers.
+    const Name wanted = name.empty() ? Name() : Name::existing(name);
+    if (!name.empty() && !wanted.isSet()) return nullptr;
     GameObject* found = nullptr;
     walkRoots([&](GameObject& root) {
         detail::findActiveBelow(root, [&](GameObject& o) {
-            if (o.name() != name) return false;
+            if (!(o.name_ == wanted)) return false;
             found = &o;
             return true;
         });
@@ -192,6 +196,11 @@ void Engine::noteInterfaceParts(const GameObject& o) {
     }
 }
 
+void Engine::countActive(const Component& c, bool active) {
+    if (c.type_ >= activeByType_.size()) activeByType_.resize(c.type_ + 1, 0);
+    activeByType_[c.type_] += active ? 1 : -1;
+}
+
 void Engine::tellRoster(Component& c, bool active) {
     if (roster_ && c.renderRole() != Component::RenderRole::None) roster_->renderPartActive(c, active);
 }
@@ -215,6 +224,7 @@ void Engine::refresh(Component& c) {
     const bool want = c.enabled_ && o.activeInHierarchy_ && !c.destroying_;
     if (want == c.active_) return;
     c.active_ = want;
+    countActive(c, want);
     tellRoster(c, want);
     if (want) {
         callSafely(c, &Component::onEnable, "onEnable");
@@ -222,7 +232,7 @@ void Engine::refresh(Component& c) {
         if (c.started_) {
             addToLists(c);
         } else if (c.startSlot_ < 0) {
-            c.startSlot_ = static_cast<std::ptrdiff_t>(pendingStart_.size());
+            c.startSlot_ = static_cast<int>(pendingStart_.size());
             pendingStart_.push_back(&c);
         }
     } else {
@@ -236,7 +246,7 @@ void Engine::objectActivityChanged(GameObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         refresh(c);
-        if (!object.activeInHierarchy_) routines_.stopAll(&c);
+        if (!object.activeInHierarchy_ && c.scheduled_) routines_.stopAll(&c);
     }
 }
 
@@ -318,6 +328,7 @@ void Engine::teardown(GameObject& object) {
         c.destroying_ = true;
         if (c.active_) {
             c.active_ = false;
+            countActive(c, false);
             tellRoster(c, false);
             removeFromLists(c);
             callSafely(c, &Component::onDisable, "onDisable");
@@ -325,8 +336,10 @@ void Engine::teardown(GameObject& object) {
     }
     for (auto& cp : object.components_) {
         Component& c = *cp;
-        routines_.stopAll(&c);
-        timers_.cancel(&c, nullptr);
+        if (c.scheduled_) { // a component that never started a routine or a delayed call has none to end
+            routines_.stopAll(&c);
+            timers_.cancel(&c, nullptr);
+        }
         dropPendingStart(c);
         if (c.awoken_) callSafely(c, &Component::onDestroy, "onDestroy");
     }
@@ -340,8 +353,10 @@ void Engine::destroyPending() {
         for (Component* c : comps) {
             GameObject& o = c->gameObject();
             if (o.destroying_) continue; // goes with its object
-            routines_.stopAll(c);
-            timers_.cancel(c, nullptr);
+            if (c->scheduled_) {
+                routines_.stopAll(c);
+                timers_.cancel(c, nullptr);
+            }
             dropPendingStart(*c);
             if (c->awoken_) callSafely(*c, &Component::onDestroy, "onDestroy");
             auto it = std::find_if(o.components_.begin(), o.components_.end(),

@@ -1,5 +1,6 @@
 #include "engine/handle.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine::handles {
@@ -9,9 +10,23 @@ struct Slot {
     std::uint32_t generation = 1;
 };
 
+// Slots in pages that never move: the table grows a page at a time, with no copy of what it holds
+// and no moment with two tables alive, however many things a scene makes.
+constexpr std::uint32_t kPageBits = 12;
+constexpr std::uint32_t kPageSize = 1u << kPageBits;
+
 struct Table {
-    std::vector<Slot> slots{Slot{nullptr, 0}}; // slot 0 stays the null handle
+    std::vector<std::unique_ptr<Slot[]>> pages;
+    std::uint32_t count = 0; // slots handed out so far; slot 0 stays the null handle
     std::vector<std::uint32_t> free;
+
+    Table() {
+        grow();
+        at(0).generation = 0;
+        count = 1;
+    }
+    Slot& at(std::uint32_t i) { return pages[i >> kPageBits][i & (kPageSize - 1)]; }
+    void grow() { pages.push_back(std::make_unique<Slot[]>(kPageSize)); }
 };
 
 Table& table() {
@@ -27,17 +42,19 @@ HandleId acquire(void* thing) {
         index = t.free.back();
         t.free.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        index = t.count++;
+        if ((index >> kPageBits) >= t.pages.size()) t.grow();
     }
-    t.slots[index].thing = thing;
-    return {index, t.slots[index].generation};
+    Slot& s = t.at(index);
+    s.thing = thing;
+    return {index, s.generation};
 }
 
 void release(HandleId id) {
     Table& t = table();
-    if (id.index == 0 || id.index >= t.slots.size() || t.slots[id.index].generation != id.generation) return;
-    Slot& s = t.slots[id.index];
+    if (id.index == 0 || id.index >= t.count) return;
+    Slot& s = t.at(id.index);
+    if (s.generation != id.generation) return;
     s.thing = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1; // never reuse the null generation
@@ -45,9 +62,9 @@ void release(HandleId id) {
 }
 
 void* resolve(HandleId id) {
-    const Table& t = table();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
+    Table& t = table();
+    if (id.index >= t.count) return nullptr;
+    const Slot& s = t.at(id.index);
     return s.generation == id.generation ? s.thing : nullptr;
 }
 

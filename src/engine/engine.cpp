@@ -16,7 +16,8 @@ Engine::Engine() : clock_(std::make_shared<platform::SystemClock>()) { g_current
 Engine::~Engine() {
     g_current = this;
     eachSystem([](System& s) { s.sceneUnloading(); });
-    for (auto& r : roots_) teardown(*r);
+    interfaceChanged();
+    for (auto& r : roots_) teardown(*r, true);
     roots_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
@@ -85,11 +86,10 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
     beginBatch();
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     GameObject& copy = copyTree(original, parent, pairs);
-    // Original handle to copy's handle, sorted once and searched for each reference to fix: far
-    // cheaper than a hash map for the thousands of objects and components of a patch.
-    std::vector<std::pair<std::uint64_t, HandleId>> remap;
+    // Original handle to copy's handle, for the references inside the copy to point at the copy's own things.
+    std::vector<std::pair<HandleId, HandleId>> remap;
     remap.reserve(pairs.size() * 3);
-    for (auto& [from, to] : pairs) remap.emplace_back(packed(from->handleId()), to->handleId());
+    for (auto& [from, to] : pairs) remap.emplace_back(from->handleId(), to->handleId());
 
     detail::RefFixups fixups;
     for (auto& [from, to] : pairs) {
@@ -108,17 +108,41 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
             to->attachComponent(fresh);
-            remap.emplace_back(packed(c->handleId()), fresh->handleId());
+            remap.emplace_back(c->handleId(), fresh->handleId());
         }
     }
-    std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (HandleId* ref : fixups.refs) {
-        const std::uint64_t k = packed(*ref);
-        auto it = std::lower_bound(remap.begin(), remap.end(), k, [](const auto& e, std::uint64_t v) { return e.first < v; });
-        if (it != remap.end() && it->first == k) *ref = it->second;
-    }
+    if (!fixups.refs.empty()) remapRefs(remap, fixups.refs);
     endBatch();
     return copy;
+}
+
+void Engine::remapRefs(std::vector<std::pair<HandleId, HandleId>>& remap, const std::vector<HandleId*>& refs) {
+    // The original's things took their slots together, so their slot numbers mostly fill one short
+    // range: a table by slot number, filled once and read for each reference, needs no sort.
+    std::uint32_t lo = remap.front().first.index, hi = lo;
+    for (const auto& [from, to] : remap) {
+        lo = std::min(lo, from.index);
+        hi = std::max(hi, from.index);
+    }
+    const std::size_t span = std::size_t(hi - lo) + 1;
+    if (span <= 4 * remap.size() + 64) {
+        std::vector<std::pair<HandleId, HandleId>> bySlot(span);
+        for (const auto& e : remap) bySlot[e.first.index - lo] = e;
+        for (HandleId* ref : refs) {
+            if (ref->index < lo || ref->index > hi) continue;
+            const auto& e = bySlot[ref->index - lo];
+            if (e.first == *ref && ref->index != 0) *ref = e.second;
+        }
+        return;
+    }
+    // Scattered slots: sorted once and searched for each reference.
+    const auto key = [](const std::pair<HandleId, HandleId>& e) { return packed(e.first); };
+    std::sort(remap.begin(), remap.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    for (HandleId* ref : refs) {
+        const std::uint64_t k = packed(*ref);
+        auto it = std::lower_bound(remap.begin(), remap.end(), k, [&](const auto& e, std::uint64_t v) { return key(e) < v; });
+        if (it != remap.end() && key(*it) == k) *ref = it->second;
+    }
 }
 
 void Engine::destroy(GameObject& object) {
@@ -320,8 +344,9 @@ void Engine::compactLists() {
 
 // Ends everything of an object's tree: onDisable for what was active, onDestroy
 // for what was awake, routines stopped and delayed calls dropped.
-void Engine::teardown(GameObject& object) {
-    noteInterfaceParts(object);
+void Engine::teardown(GameObject& object, bool wholeScene) {
+    // A whole scene going changes the interface once (the caller says so); a single object, when it has a part of it.
+    if (!wholeScene) noteInterfaceParts(object);
     object.destroying_ = true;
     for (auto& cp : object.components_) {
         Component& c = *cp;
@@ -343,7 +368,7 @@ void Engine::teardown(GameObject& object) {
         dropPendingStart(c);
         if (c.awoken_) callSafely(c, &Component::onDestroy, "onDestroy");
     }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) teardown(*object.children_[i]);
+    for (std::size_t i = 0; i < object.children_.size(); ++i) teardown(*object.children_[i], wholeScene);
 }
 
 void Engine::destroyPending() {
@@ -370,7 +395,7 @@ void Engine::destroyPending() {
         for (GameObject* o : objs) {
             if (!o->parent_ || !o->parent_->destroying_) tops.push_back(o);
         }
-        for (GameObject* o : tops) teardown(*o);
+        for (GameObject* o : tops) teardown(*o, false);
         for (GameObject* o : tops) {
             if (o->parent_) {
                 auto& sib = o->parent_->children_;
@@ -447,7 +472,8 @@ void Engine::switchScene(const std::string& name) {
     for (auto& r : roots_) {
         if (r->rootMembership_ != Membership::Persistent) leaving.push_back(r.get());
     }
-    for (GameObject* r : leaving) teardown(*r);
+    interfaceChanged();
+    for (GameObject* r : leaving) teardown(*r, true);
     destroyPending(); // whatever onDestroy asked to destroy among the kept objects
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
                                 [](auto& r) { return r->rootMembership_ != Membership::Persistent; }),

@@ -164,7 +164,9 @@ private:
     void switchScene(const std::string& name);
     void requestScene(const std::string& name);
     void dropPendingStart(Component& c);
-    void teardown(GameObject& object);
+    void teardown(GameObject& object, bool wholeScene);
+    /// Points each reference at the copy of what it pointed at, when that is among the copied things.
+    static void remapRefs(std::vector<std::pair<HandleId, HandleId>>& remap, const std::vector<HandleId*>& refs);
     GameObject& copyTree(const GameObject& from, GameObject* parent,
                          std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
     void callSafely(Component& c, void (Component::*hook)(), const char* what);

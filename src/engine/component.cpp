@@ -39,8 +39,8 @@ Component::~Component() { handles::release(handle_); }
 namespace {
 // Components up to 1 KiB in 16-byte classes; bigger ones use the heap.
 SlabPool<16, 64, 16 * 1024>& componentPool() {
-    static SlabPool<16, 64, 16 * 1024> pool;
-    return pool;
+    static auto* pool = new SlabPool<16, 64, 16 * 1024>; // never destroyed: blocks may be freed during exit
+    return *pool;
 }
 } // namespace
 

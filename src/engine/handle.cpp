@@ -53,8 +53,8 @@ struct Table {
 };
 
 Table& table() {
-    static Table t;
-    return t;
+    static auto* t = new Table; // never destroyed: things may be released during exit
+    return *t;
 }
 } // namespace
 

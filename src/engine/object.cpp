@@ -69,8 +69,8 @@ GameObject::GameObject(Engine& engine, std::string_view name)
 namespace {
 // Objects in 16-byte classes, like components (an object is one size, so one class is used).
 SlabPool<16, 64, 64 * 1024>& objectPool() {
-    static SlabPool<16, 64, 64 * 1024> pool;
-    return pool;
+    static auto* pool = new SlabPool<16, 64, 64 * 1024>; // never destroyed: objects may be freed during exit
+    return *pool;
 }
 } // namespace
 

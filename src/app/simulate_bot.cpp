@@ -77,19 +77,6 @@ void Bot::see(engine::Engine&, engine::GameObject& track, engine::GameObject& pl
         things_.push_back(t);
     };
     visitActive(track, look);
-    {
-        std::size_t n1 = 0, n2 = 0;
-        auto c1 = [&](engine::GameObject& o) { if (o.compareTag("MakeRich") || o.compareTag("MakePoor")) ++n1; };
-        visitActive(track, c1);
-        track.walk([&](engine::GameObject& o) {
-            if (!o.activeInHierarchy() || !(o.compareTag("MakeRich") || o.compareTag("MakePoor"))) return;
-            ++n2;
-            bool anc = true;
-            for (auto* p = o.parent(); p; p = p->parent()) anc = anc && p->activeInHierarchy();
-            if (!anc) fprintf(stderr, "stale: %s under %s parent self=%d\n", o.name().c_str(), o.parent()->name().c_str(), (int)o.parent()->activeSelf());
-        });
-        if (n1 != n2) fprintf(stderr, "differ %zu %zu\n", n1, n2);
-    }
     std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.z < b.z; });
     first_ = 0;
     lastZ_ = player.transform().position().z;

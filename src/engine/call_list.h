@@ -44,6 +44,10 @@ private:
 
 namespace detail {
 std::uint32_t nextComponentType();
+/// The copy function of each component type, by type number (null: not copyable, or never added).
+using CloneFn = Component* (*)(const Component&);
+CloneFn cloneOf(std::uint32_t type);
+void setCloneOf(std::uint32_t type, CloneFn clone);
 /// A small number per component type, in the order types are first used.
 template <class T> std::uint32_t componentType() {
     static const std::uint32_t id = nextComponentType();

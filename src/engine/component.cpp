@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "engine/slab_pool.h"
 
+#include <vector>
+
 namespace engine {
 
 namespace detail {
@@ -12,6 +14,24 @@ std::uint32_t nextComponentType() {
     static std::uint32_t next = 0;
     return next++;
 }
+
+namespace {
+std::vector<CloneFn>& cloneTable() {
+    static std::vector<CloneFn> table;
+    return table;
+}
+} // namespace
+
+CloneFn cloneOf(std::uint32_t type) {
+    const auto& t = cloneTable();
+    return type < t.size() ? t[type] : nullptr;
+}
+
+void setCloneOf(std::uint32_t type, CloneFn clone) {
+    auto& t = cloneTable();
+    if (type >= t.size()) t.resize(type + 1, nullptr);
+    t[type] = clone;
+}
 } // namespace detail
 
 Component::~Component() { handles::release(handle_); }
@@ -19,8 +39,8 @@ Component::~Component() { handles::release(handle_); }
 namespace {
 // Components up to 1 KiB in 16-byte classes; bigger ones use the heap.
 SlabPool<16, 64, 16 * 1024>& componentPool() {
-    static SlabPool<16, 64, 16 * 1024> pool;
-    return pool;
+    static auto* pool = new SlabPool<16, 64, 16 * 1024>; // never destroyed: blocks may be freed during exit
+    return *pool;
 }
 } // namespace
 
@@ -39,6 +59,7 @@ RoutineId Component::startRoutine(Routine routine) {
         // Like a routine started on an inactive object: it would stop at once.
         return {};
     }
+    scheduled_ = true;
     return engine().routines().start(this, std::move(routine));
 }
 

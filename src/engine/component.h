@@ -104,17 +104,19 @@ private:
 
     GameObject* owner_ = nullptr;
     HandleId handle_;
-    Component* (*clone_)(const Component&) = nullptr;
-    bool enabled_ = true;
-    bool active_ = false;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool destroying_ = false;
-    bool hasUpdate_ = false, hasLateUpdate_ = false, hasFixedUpdate_ = false;
-    std::uint32_t type_ = 0;
+    std::uint32_t type_ = 0; // also finds the type's copy function (detail::cloneOf)
+    bool enabled_ : 1 = true;
+    bool active_ : 1 = false;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool destroying_ : 1 = false;
+    bool hasUpdate_ : 1 = false;
+    bool hasLateUpdate_ : 1 = false;
+    bool hasFixedUpdate_ : 1 = false;
+    bool scheduled_ : 1 = false; // it has started a routine or a delayed call at some time
     int updateSlot_ = -1, lateSlot_ = -1, fixedSlot_ = -1;
-    std::ptrdiff_t startSlot_ = -1; // its place in the pending-start list, so leaving it costs no search
-    int renderSlot_ = -1;           // its place in the render system's list of world parts, likewise
+    int startSlot_ = -1;  // its place in the pending-start list, so leaving it costs no search
+    int renderSlot_ = -1; // its place in the render system's list of world parts, likewise
 };
 
 } // namespace engine

@@ -22,8 +22,8 @@ template <class T, class... A> T& GameObject::add(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "add<T>() takes a Component type");
     auto* c = new T(std::forward<A>(args)...);
     Component* base = c;
-    base->clone_ = &detail::cloneComponent<T>;
     base->type_ = detail::componentType<T>();
+    detail::setCloneOf(base->type_, &detail::cloneComponent<T>);
     base->hasUpdate_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     base->hasLateUpdate_ = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     base->hasFixedUpdate_ = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
@@ -88,6 +88,7 @@ template <class T> Timers::Method timerMethod(void (T::*method)()) {
 } // namespace detail
 
 template <class T> void Component::addTimer(void (T::*method)(), float delay, float rate) {
+    scheduled_ = true;
     engine().timers().add(this, detail::timerMethod(method), engine().time().time + delay, rate);
 }
 
@@ -133,6 +134,11 @@ template <class F> void Engine::visitActive(F&& visit) const {
 }
 
 template <class T> T* Engine::findFirstActive() const {
+    if constexpr (std::is_final_v<T>) {
+        // No active one of a final type: nothing to walk the scene for (the ad service is often absent).
+        const std::uint32_t type = detail::componentType<T>();
+        if (type >= activeByType_.size() || activeByType_[type] == 0) return nullptr;
+    }
     T* found = nullptr;
     walkRoots([&](GameObject& root) {
         detail::findActiveBelow(root, [&](GameObject& o) {

@@ -16,7 +16,8 @@ Engine::Engine() : clock_(std::make_shared<platform::SystemClock>()) { g_current
 Engine::~Engine() {
     g_current = this;
     eachSystem([](System& s) { s.sceneUnloading(); });
-    for (auto& r : roots_) teardown(*r);
+    interfaceChanged();
+    for (auto& r : roots_) teardown(*r, true);
     roots_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
@@ -27,8 +28,11 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 // ---- objects ----
 
-GameObject& Engine::create(std::string name, GameObject* parent) {
-    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+GameObject& Engine::create(std::string_view name, GameObject* parent) {
+    return place(std::make_unique<GameObject>(*this, name), parent);
+}
+
+GameObject& Engine::place(std::unique_ptr<GameObject> obj, GameObject* parent) {
     GameObject& o = *obj;
     if (parent) {
         o.parent_ = parent;
@@ -41,8 +45,8 @@ GameObject& Engine::create(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject& Engine::createTemplate(std::string name) {
-    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+GameObject& Engine::createTemplate(std::string_view name) {
+    auto obj = std::make_unique<GameObject>(*this, name);
     GameObject& o = *obj;
     adoptRoot(std::move(obj), Membership::Template);
     return o;
@@ -64,60 +68,81 @@ std::unique_ptr<GameObject> Engine::detachRoot(GameObject& object) {
     return out;
 }
 
-namespace {
 // Copies the object tree without components, remembering which copy belongs to which original.
-GameObject& copyTree(Engine& e, const GameObject& from, GameObject* parent,
-                     std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
-    GameObject& to = e.create(from.name(), parent);
-    to.setTag(from.tag());
-    to.transform().setLocalPosition(from.transform().localPosition());
-    to.transform().setLocalRotation(from.transform().localRotation());
-    to.transform().setLocalScale(from.transform().localScale());
+GameObject& Engine::copyTree(const GameObject& from, GameObject* parent,
+                             std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    auto made = std::make_unique<GameObject>(*this, std::string_view());
+    made->copySettings(from);
+    made->children_.reserve(from.children_.size());
+    made->components_.reserve(from.components_.size());
+    GameObject& to = place(std::move(made), parent);
     if (!from.activeSelf()) to.setActive(false);
     pairs.emplace_back(&from, &to);
-    for (std::size_t i = 0; i < from.childCount(); ++i) copyTree(e, *from.child(i), &to, pairs);
+    for (std::size_t i = 0; i < from.childCount(); ++i) copyTree(*from.child(i), &to, pairs);
     return to;
 }
-} // namespace
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
     beginBatch();
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    GameObject& copy = copyTree(*this, original, parent, pairs);
-    // Original handle to copy's handle, sorted once and searched for each reference to fix: far
-    // cheaper than a hash map for the thousands of objects and components of a patch.
-    std::vector<std::pair<std::uint64_t, HandleId>> remap;
+    GameObject& copy = copyTree(original, parent, pairs);
+    // Original handle to copy's handle, for the references inside the copy to point at the copy's own things.
+    std::vector<std::pair<HandleId, HandleId>> remap;
     remap.reserve(pairs.size() * 3);
-    for (auto& [from, to] : pairs) remap.emplace_back(packed(from->handleId()), to->handleId());
+    for (auto& [from, to] : pairs) remap.emplace_back(from->handleId(), to->handleId());
 
     detail::RefFixups fixups;
     for (auto& [from, to] : pairs) {
         for (const auto& c : from->components()) {
             if (c->destroying_) continue;
             detail::g_refFixups = &fixups;
-            Component* fresh = c->clone_ ? c->clone_(*c) : nullptr;
+            const detail::CloneFn clone = detail::cloneOf(c->type_);
+            Component* fresh = clone ? clone(*c) : nullptr;
             detail::g_refFixups = nullptr;
             if (!fresh) {
                 platform::log::error("cannot copy a component of \"", from->name(), "\": it is not copyable");
                 continue;
             }
-            fresh->clone_ = c->clone_;
             fresh->type_ = c->type_;
             fresh->hasUpdate_ = c->hasUpdate_;
             fresh->hasLateUpdate_ = c->hasLateUpdate_;
             fresh->hasFixedUpdate_ = c->hasFixedUpdate_;
             to->attachComponent(fresh);
-            remap.emplace_back(packed(c->handleId()), fresh->handleId());
+            remap.emplace_back(c->handleId(), fresh->handleId());
         }
     }
-    std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (HandleId* ref : fixups.refs) {
-        const std::uint64_t k = packed(*ref);
-        auto it = std::lower_bound(remap.begin(), remap.end(), k, [](const auto& e, std::uint64_t v) { return e.first < v; });
-        if (it != remap.end() && it->first == k) *ref = it->second;
-    }
+    if (!fixups.refs.empty()) remapRefs(remap, fixups.refs);
     endBatch();
     return copy;
+}
+
+void Engine::remapRefs(std::vector<std::pair<HandleId, HandleId>>& remap, const std::vector<HandleId*>& refs) {
+    // The original's things took their slots together, so their slot numbers mostly fill one short
+    // range: a table by slot number, filled once and read for each reference, needs no sort.
+    std::uint32_t lo = remap.front().first.index, hi = lo;
+    for (const auto& [from, to] : remap) {
+        lo = std::min(lo, from.index);
+        hi = std::max(hi, from.index);
+    }
+    const std::size_t span = std::size_t(hi - lo) + 1;
+    if (span <= 4 * remap.size() + 64) {
+        std::vector<std::pair<HandleId, HandleId>> bySlot(span);
+        for (const auto& e : remap) bySlot[e.first.index - lo] = e;
+        for (HandleId* ref : refs) {
+            if (ref->index < lo || ref->index > hi) continue;
+            const auto& e = bySlot[ref->index - lo];
+            if (e.first == *ref && ref->index != 0) *ref = e.second;
+        }
+        return;
+    }
+    // Scattered slots: sorted once and searched for each reference.
+    const auto key = [](const std::pair<HandleId, HandleId>& e) { return packed(e.first); };
+    std::sort(remap.begin(), remap.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    for (HandleId* ref : refs) {
+        const std::uint64_t k = packed(*ref);
+        auto it = std::lower_bound(remap.begin(), remap.end(), k, [&](const auto& e, std::uint64_t v) { return key(e) < v; });
+        if (it != remap.end() && key(*it) == k) *ref = it->second;
+    }
 }
 
 void Engine::destroy(GameObject& object) {
@@ -145,10 +170,13 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 bool Engine::survivesLoads(const GameObject& object) const { return object.membership() == Membership::Persistent; }
 
 GameObject* Engine::findActive(std::string_view name) const {
+    // Names are shared texts: a text no object has is found nowhere, and the walk compares pointers.
+    const Name wanted = name.empty() ? Name() : Name::existing(name);
+    if (!name.empty() && !wanted.isSet()) return nullptr;
     GameObject* found = nullptr;
     walkRoots([&](GameObject& root) {
         detail::findActiveBelow(root, [&](GameObject& o) {
-            if (o.name() != name) return false;
+            if (!(o.name_ == wanted)) return false;
             found = &o;
             return true;
         });
@@ -192,6 +220,11 @@ void Engine::noteInterfaceParts(const GameObject& o) {
     }
 }
 
+void Engine::countActive(const Component& c, bool active) {
+    if (c.type_ >= activeByType_.size()) activeByType_.resize(c.type_ + 1, 0);
+    activeByType_[c.type_] += active ? 1 : -1;
+}
+
 void Engine::tellRoster(Component& c, bool active) {
     if (roster_ && c.renderRole() != Component::RenderRole::None) roster_->renderPartActive(c, active);
 }
@@ -215,6 +248,7 @@ void Engine::refresh(Component& c) {
     const bool want = c.enabled_ && o.activeInHierarchy_ && !c.destroying_;
     if (want == c.active_) return;
     c.active_ = want;
+    countActive(c, want);
     tellRoster(c, want);
     if (want) {
         callSafely(c, &Component::onEnable, "onEnable");
@@ -222,7 +256,7 @@ void Engine::refresh(Component& c) {
         if (c.started_) {
             addToLists(c);
         } else if (c.startSlot_ < 0) {
-            c.startSlot_ = static_cast<std::ptrdiff_t>(pendingStart_.size());
+            c.startSlot_ = static_cast<int>(pendingStart_.size());
             pendingStart_.push_back(&c);
         }
     } else {
@@ -236,7 +270,7 @@ void Engine::objectActivityChanged(GameObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         refresh(c);
-        if (!object.activeInHierarchy_) routines_.stopAll(&c);
+        if (!object.activeInHierarchy_ && c.scheduled_) routines_.stopAll(&c);
     }
 }
 
@@ -310,14 +344,16 @@ void Engine::compactLists() {
 
 // Ends everything of an object's tree: onDisable for what was active, onDestroy
 // for what was awake, routines stopped and delayed calls dropped.
-void Engine::teardown(GameObject& object) {
-    noteInterfaceParts(object);
+void Engine::teardown(GameObject& object, bool wholeScene) {
+    // A whole scene going changes the interface once (the caller says so); a single object, when it has a part of it.
+    if (!wholeScene) noteInterfaceParts(object);
     object.destroying_ = true;
     for (auto& cp : object.components_) {
         Component& c = *cp;
         c.destroying_ = true;
         if (c.active_) {
             c.active_ = false;
+            countActive(c, false);
             tellRoster(c, false);
             removeFromLists(c);
             callSafely(c, &Component::onDisable, "onDisable");
@@ -325,12 +361,14 @@ void Engine::teardown(GameObject& object) {
     }
     for (auto& cp : object.components_) {
         Component& c = *cp;
-        routines_.stopAll(&c);
-        timers_.cancel(&c, nullptr);
+        if (c.scheduled_) { // a component that never started a routine or a delayed call has none to end
+            routines_.stopAll(&c);
+            timers_.cancel(&c, nullptr);
+        }
         dropPendingStart(c);
         if (c.awoken_) callSafely(c, &Component::onDestroy, "onDestroy");
     }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) teardown(*object.children_[i]);
+    for (std::size_t i = 0; i < object.children_.size(); ++i) teardown(*object.children_[i], wholeScene);
 }
 
 void Engine::destroyPending() {
@@ -340,8 +378,10 @@ void Engine::destroyPending() {
         for (Component* c : comps) {
             GameObject& o = c->gameObject();
             if (o.destroying_) continue; // goes with its object
-            routines_.stopAll(c);
-            timers_.cancel(c, nullptr);
+            if (c->scheduled_) {
+                routines_.stopAll(c);
+                timers_.cancel(c, nullptr);
+            }
             dropPendingStart(*c);
             if (c->awoken_) callSafely(*c, &Component::onDestroy, "onDestroy");
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
@@ -355,7 +395,7 @@ void Engine::destroyPending() {
         for (GameObject* o : objs) {
             if (!o->parent_ || !o->parent_->destroying_) tops.push_back(o);
         }
-        for (GameObject* o : tops) teardown(*o);
+        for (GameObject* o : tops) teardown(*o, false);
         for (GameObject* o : tops) {
             if (o->parent_) {
                 auto& sib = o->parent_->children_;
@@ -432,7 +472,8 @@ void Engine::switchScene(const std::string& name) {
     for (auto& r : roots_) {
         if (r->rootMembership_ != Membership::Persistent) leaving.push_back(r.get());
     }
-    for (GameObject* r : leaving) teardown(*r);
+    interfaceChanged();
+    for (GameObject* r : leaving) teardown(*r, true);
     destroyPending(); // whatever onDestroy asked to destroy among the kept objects
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
                                 [](auto& r) { return r->rootMembership_ != Membership::Persistent; }),

@@ -72,9 +72,9 @@ public:
 
     // ---- objects ----
     /// A new object in the loaded scene, under parent if given.
-    GameObject& create(std::string name, GameObject* parent = nullptr);
+    GameObject& create(std::string_view name, GameObject* parent = nullptr);
     /// A template ("prefab"): kept with the scene, never active, only copied.
-    GameObject& createTemplate(std::string name);
+    GameObject& createTemplate(std::string_view name);
     /// A deep copy of an object or template with fresh components; references
     /// inside the copy point at the copy's own objects and components.
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
@@ -147,6 +147,8 @@ public:
     std::uint64_t interfaceVersion() const { return interfaceVersion_; }
     void interfaceChanged() { ++interfaceVersion_; }
     GameObject& adoptRoot(std::unique_ptr<GameObject> object, Membership membership);
+    /// Puts a new object in the scene under parent (or as a root of the scene).
+    GameObject& place(std::unique_ptr<GameObject> object, GameObject* parent);
     std::unique_ptr<GameObject> detachRoot(GameObject& object);
 
 private:
@@ -162,9 +164,14 @@ private:
     void switchScene(const std::string& name);
     void requestScene(const std::string& name);
     void dropPendingStart(Component& c);
-    void teardown(GameObject& object);
+    void teardown(GameObject& object, bool wholeScene);
+    /// Points each reference at the copy of what it pointed at, when that is among the copied things.
+    static void remapRefs(std::vector<std::pair<HandleId, HandleId>>& remap, const std::vector<HandleId*>& refs);
+    GameObject& copyTree(const GameObject& from, GameObject* parent,
+                         std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
     void callSafely(Component& c, void (Component::*hook)(), const char* what);
     void tellRoster(Component& c, bool active);
+    void countActive(const Component& c, bool active);
     static bool shapesInterface(const Component& c);
     void noteInterfaceParts(const GameObject& o);
     void addToLists(Component& c);
@@ -192,6 +199,7 @@ private:
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
 
+    std::vector<std::uint32_t> activeByType_; // active components by type number: a search for none is free
     CallList updaters_, lateUpdaters_, fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batchQueue_;

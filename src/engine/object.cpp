@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
+#include "engine/slab_pool.h"
 
 namespace engine {
 
@@ -42,15 +43,13 @@ void Transform::removeWatch(TransformWatch& watch) {
 
 void Transform::recompose() const {
     const GameObject* p = owner_->parent();
-    if (p) {
-        const Transform& pt = p->transform();
-        world_ = pt.world() * localMatrix();
-        worldRotation_ = pt.rotation() * localRotation_;
-    } else {
-        world_ = localMatrix();
-        worldRotation_ = localRotation_;
-    }
+    world_ = p ? p->transform().world() * localMatrix() : localMatrix();
     stale_ = false;
+}
+
+glm::quat Transform::rotation() const {
+    const GameObject* p = owner_->parent();
+    return p ? p->transform().rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
@@ -64,13 +63,43 @@ void Transform::setRotation(const glm::quat& world) {
 }
 
 // ---- GameObject ----
-GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this), handle_(handles::acquire(this)) {}
+GameObject::GameObject(Engine& engine, std::string_view name)
+    : engine_(&engine), name_(name.empty() ? Name() : Name(name)), transform_(*this), handle_(handles::acquire(this)) {}
+
+namespace {
+// Objects in 16-byte classes, like components (an object is one size, so one class is used).
+SlabPool<16, 64, 64 * 1024>& objectPool() {
+    static auto* pool = new SlabPool<16, 64, 64 * 1024>; // never destroyed: objects may be freed during exit
+    return *pool;
+}
+} // namespace
+
+void* GameObject::operator new(std::size_t size) { return objectPool().allocate(size); }
+
+void GameObject::operator delete(void* p, std::size_t size) { objectPool().free(p, size); }
+
+const std::string& GameObject::noText() {
+    static const std::string none;
+    return none;
+}
+
+const std::string& GameObject::untagged() {
+    static const std::string tag = "Untagged";
+    return tag;
+}
 
 GameObject::~GameObject() {
     children_.clear();
     components_.clear();
     handles::release(handle_);
+}
+
+void GameObject::copySettings(const GameObject& from) {
+    name_ = from.name_; // the shared text, not a copy of it
+    tag_ = from.tag_;
+    transform_.localPosition_ = from.transform_.localPosition_;
+    transform_.localRotation_ = from.transform_.localRotation_;
+    transform_.localScale_ = from.transform_.localScale_;
 }
 
 Membership GameObject::membership() const {
@@ -141,7 +170,7 @@ GameObject* GameObject::find(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (const auto& c : children_) {
-        if (c->name_ != head) continue;
+        if (c->name() != head) continue;
         if (slash == std::string_view::npos) return c.get();
         if (GameObject* found = c->find(path.substr(slash + 1))) return found;
     }

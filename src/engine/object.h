@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/inline_list.h"
+#include "engine/name.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -23,16 +25,20 @@ enum class Membership { Scene, Persistent, Template };
 
 class GameObject {
 public:
-    GameObject(Engine& engine, std::string name);
+    GameObject(Engine& engine, std::string_view name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    // Objects come from slabs, like components: a scene's objects sit together and cost no heap call each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
+    const std::string& name() const { return name_.text(noText()); }
+    void setName(std::string_view name) { name_ = name.empty() ? Name() : Name(name); }
+    const std::string& tag() const { return tag_.text(untagged()); }
+    void setTag(std::string_view tag) { tag_ = tag == untagged() ? Name() : Name(tag); }
+    bool compareTag(std::string_view tag) const { return this->tag() == tag; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -62,7 +68,8 @@ public:
     template <class T> T* getInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getAllInChildren(bool includeInactive = false) const;
     template <class T> T* getInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = InlineList<std::unique_ptr<Component>>;
+    const ComponentList& components() const { return components_; }
 
     /// Visits this object and everything below it, depth first, parents first.
     template <class F> void walk(F&& visit);
@@ -76,21 +83,26 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    friend class Transform;
     void attachComponent(Component* c);
+    /// A copy's name, tag and local placement, taken from the original (a fresh transform is stale already).
+    void copySettings(const GameObject& from);
     void refreshHierarchy(bool parentActive, std::vector<GameObject*>& changed);
+    static const std::string& noText();
+    static const std::string& untagged();
 
     Engine* engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    Name name_; // unset: ""
+    Name tag_;  // unset: "Untagged"
+    GameObject* parent_ = nullptr;
+    InlineList<std::unique_ptr<GameObject>> children_;
+    ComponentList components_;
+    Transform transform_;
+    HandleId handle_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // computed; false until placed in the scene
     bool destroying_ = false;
     Membership rootMembership_ = Membership::Scene; // meaningful on roots
-    GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Transform transform_;
-    HandleId handle_;
 };
 
 } // namespace engine

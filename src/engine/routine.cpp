@@ -14,8 +14,8 @@ namespace detail {
 namespace {
 // Coroutine frames up to 4 KiB in 64-byte classes.
 SlabPool<64, 64, 64 * 1024>& framePool() {
-    static SlabPool<64, 64, 64 * 1024> pool;
-    return pool;
+    static auto* pool = new SlabPool<64, 64, 64 * 1024>; // never destroyed: frames may be freed during exit
+    return *pool;
 }
 } // namespace
 

@@ -54,10 +54,8 @@ public:
     /// World position.
     glm::vec3 position() const { return glm::vec3(world()[3]); }
     void setPosition(const glm::vec3& world);
-    glm::quat rotation() const {
-        refresh();
-        return worldRotation_;
-    }
+    /// World rotation: the parents' rotations times this one (composed when asked; few ask).
+    glm::quat rotation() const;
     void setRotation(const glm::quat& world);
     /// Local-to-world matrix.
     glm::mat4 localToWorld() const { return world(); }
@@ -92,7 +90,6 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
-    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale_ = true;
     TransformWatch* watches_ = nullptr;
 };

@@ -9,6 +9,19 @@
 
 namespace engine {
 
+bool zSpanOf(const glm::mat4& viewProj, float& zMin, float& zMax) {
+    const glm::mat4 toWorld = glm::inverse(viewProj);
+    zMin = 1e30f;
+    zMax = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+        if (std::abs(c.w) < 1e-9f) return false;
+        zMin = std::min(zMin, c.z / c.w);
+        zMax = std::max(zMax, c.z / c.w);
+    }
+    return std::isfinite(zMin) && std::isfinite(zMax);
+}
+
 void MeshRenderer::placementChanged() {
     if (index_) index_->queue(*this);
 }
@@ -125,19 +138,8 @@ platform::MeshDraw drawOf(const MeshRenderer& m, const glm::mat4& world) {
 void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out) {
     refileQueued();
     const platform::ViewVolume volume(viewProj);
-    // The stretch of z the view volume spans: its eight corners, brought back from clip space.
-    const glm::mat4 toWorld = glm::inverse(viewProj);
-    float zMin = 1e30f, zMax = -1e30f;
-    bool bounded = true;
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
-        if (std::abs(c.w) < 1e-9f) {
-            bounded = false;
-            break;
-        }
-        zMin = std::min(zMin, c.z / c.w);
-        zMax = std::max(zMax, c.z / c.w);
-    }
+    float zMin = 0.0f, zMax = 0.0f;
+    const bool bounded = zSpanOf(viewProj, zMin, zMax);
     translucent_.clear();
     // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
     const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
@@ -154,7 +156,7 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
     std::for_each(wide_.begin(), wide_.end(), visit);
     if (!cells_.empty()) {
         int first = firstCell_, last = firstCell_ + static_cast<int>(cells_.size()) - 1;
-        if (bounded && std::isfinite(zMin) && std::isfinite(zMax)) {
+        if (bounded) {
             // A mesh reaches up to a stretch beyond the one it is filed under.
             first = std::max(first, static_cast<int>(std::floor(zMin / kStretch)) - 1);
             last = std::min(last, static_cast<int>(std::floor(zMax / kStretch)) + 1);

@@ -17,6 +17,10 @@ namespace engine {
 
 class MeshRenderer;
 
+/// The stretch of z that the view volume of this projection times view spans (its eight corners, brought back
+/// from clip space); false when it is unbounded.
+bool zSpanOf(const glm::mat4& viewProj, float& zMin, float& zMax);
+
 class MeshIndex {
 public:
     /// Length of a stretch of z, world units.

@@ -148,6 +148,56 @@ TEST_F(Frame, MeshesAreTheOnesTheCameraSeesAndFollowTheirObjects) {
     EXPECT_EQ(list().meshes.size(), 3u);
 }
 
+// Labels standing in the world on their own are filed along z like the meshes: a frame holds those its camera can
+// see, follows the ones that move, and keeps the world text in the order the labels became active, wherever they
+// stand and whether or not they sit on a world-space canvas; one that gains a rect is placed by its canvas.
+TEST_F(Frame, WorldLabelsAreTheOnesTheCameraSeesInTheOrderTheyCame) {
+    engine::GameObject* mover = nullptr;
+    engine::GameObject* patch = nullptr;
+    engine::TextLabel* switched = nullptr;
+    t.load("signs", [&](engine::Engine& e) {
+        auto& cam = e.create("Cam");
+        cam.transform().setPosition({0, 1, -10});
+        cam.add<engine::Camera>().farClipPlane = 100.0f;
+        const auto label = [&](const char* words, glm::vec3 at, engine::GameObject* parent = nullptr) {
+            auto& o = e.create(words, parent);
+            o.transform().setLocalPosition(at);
+            auto& l = o.add<engine::TextLabel>();
+            l.text = words;
+            return &l;
+        };
+        label("far", {0, 0, 60});
+        label("beyond", {0, 0, 300});
+        auto& board = e.create("Board");
+        board.add<engine::Canvas>().worldSpace = true;
+        element(e, "onBoard", &board, {0, 0}, {2, 1}).gameObject().add<engine::TextLabel>().text = "board";
+        label("near", {0, 0, 2});
+        mover = &label("mover", {0, 0, 400})->gameObject();
+        patch = &e.create("Patch");
+        patch->transform().setPosition({0, 0, 600});
+        label("onPatch", {0, 0, 1}, patch);
+        switched = label("switched", {1, 0, 5});
+    });
+    const auto words = [&] {
+        std::vector<std::string> out;
+        for (const auto& w : list().worldTexts) out.push_back(w.text);
+        return out;
+    };
+    t.frames(1);
+    EXPECT_EQ(words(), (std::vector<std::string>{"far", "board", "near", "switched"}));
+
+    mover->transform().setPosition({0, 0, 20});
+    patch->transform().setPosition({0, 0, 30});
+    switched->setEnabled(false);
+    t.frames(1);
+    EXPECT_EQ(words(), (std::vector<std::string>{"far", "board", "near", "mover", "onPatch"}));
+    switched->setEnabled(true); // back at the end of the order
+    patch->transform().setPosition({0, 0, 900});
+    t->findActive("near")->add<engine::RectTransform>(); // off any canvas: a screen element now
+    t.frames(1);
+    EXPECT_EQ(words(), (std::vector<std::string>{"far", "board", "mover", "switched"}));
+}
+
 TEST_F(Frame, InterfaceIsInTopLeftPixelsWithFillsLooksTextAndRotation) {
     t.load("ui", [&](engine::Engine& e) {
         auto& canvas = e.create("Canvas");

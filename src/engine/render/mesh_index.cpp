@@ -130,8 +130,9 @@ void MeshIndex::refileQueued() {
 }
 
 namespace {
-platform::MeshDraw drawOf(const MeshRenderer& m, const glm::mat4& world) {
-    return {m.mesh, world, m.color, m.unlit, m.castShadows};
+// Made in its place in the list: a copy through a temporary cost more than the tests that chose the mesh.
+void appendDraw(std::vector<platform::MeshDraw>& out, const MeshRenderer& m, const glm::mat4& world) {
+    out.emplace_back(m.mesh, world, m.color, m.unlit, m.castShadows);
 }
 } // namespace
 
@@ -150,7 +151,7 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
         } else {
-            out.push_back(drawOf(*m, m->world_));
+            appendDraw(out, *m, m->world_);
         }
     };
     std::for_each(wide_.begin(), wide_.end(), visit);
@@ -167,7 +168,7 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
         }
     }
     std::sort(translucent_.begin(), translucent_.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
-    for (const MeshRenderer* m : translucent_) out.push_back(drawOf(*m, m->world_));
+    for (const MeshRenderer* m : translucent_) appendDraw(out, *m, m->world_);
 }
 
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
@@ -175,7 +176,7 @@ void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
     std::vector<MeshRenderer*> all(wide_);
     for (const auto& c : cells_) all.insert(all.end(), c.begin(), c.end());
     std::sort(all.begin(), all.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
-    for (const MeshRenderer* m : all) out.push_back(drawOf(*m, m->world_));
+    for (const MeshRenderer* m : all) appendDraw(out, *m, m->world_);
 }
 
 } // namespace engine

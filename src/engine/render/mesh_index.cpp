@@ -35,8 +35,8 @@ MeshIndex::~MeshIndex() {
         m->transform().removeWatch(*m);
         m->index_ = nullptr;
     };
-    for (auto& c : cells_) std::for_each(c.begin(), c.end(), drop);
-    std::for_each(wide_.begin(), wide_.end(), drop);
+    for (auto& c : cells_) std::for_each(c.meshes.begin(), c.meshes.end(), drop);
+    std::for_each(wide_.meshes.begin(), wide_.meshes.end(), drop);
 }
 
 void MeshIndex::add(MeshRenderer& mesh) {
@@ -67,7 +67,7 @@ void MeshIndex::queue(MeshRenderer& mesh) {
     queued_.push_back(&mesh);
 }
 
-std::vector<MeshRenderer*>& MeshIndex::cell(int number) {
+MeshIndex::Cell& MeshIndex::cell(int number) {
     if (number == kWide) return wide_;
     if (cells_.empty()) firstCell_ = number;
     if (number < firstCell_) {
@@ -92,18 +92,21 @@ void MeshIndex::file(MeshRenderer& mesh) {
     const int number = mesh.radius_ > kStretch || !std::isfinite(mesh.centre_.z) || std::abs(mesh.centre_.z) > 1e6f
                            ? kWide
                            : static_cast<int>(std::floor(mesh.centre_.z / kStretch));
-    std::vector<MeshRenderer*>& list = cell(number);
-    mesh.cellSlot_ = static_cast<std::uint32_t>(list.size());
-    list.push_back(&mesh);
+    Cell& c = cell(number);
+    mesh.cellSlot_ = static_cast<std::uint32_t>(c.meshes.size());
+    c.meshes.push_back(&mesh);
+    c.hold(mesh.centre_, mesh.radius_);
     mesh.cell_ = number;
 }
 
 void MeshIndex::unfile(MeshRenderer& mesh) {
-    std::vector<MeshRenderer*>& list = cell(mesh.cell_);
+    Cell& c = cell(mesh.cell_);
+    std::vector<MeshRenderer*>& list = c.meshes;
     // The last of the stretch takes its place: opaque meshes need no order, translucent ones are sorted.
     list[mesh.cellSlot_] = list.back();
     list[mesh.cellSlot_]->cellSlot_ = mesh.cellSlot_;
     list.pop_back();
+    if (list.empty()) c.forget(); // its box starts afresh
 }
 
 void MeshIndex::refileQueued() {
@@ -122,7 +125,10 @@ void MeshIndex::refileQueued() {
                                : static_cast<int>(std::floor(b.centre.z / kStretch));
         m->centre_ = b.centre;
         m->radius_ = b.radius;
-        if (number == before) continue; // still in its stretch: nothing to move
+        if (number == before) { // still in its stretch: only its box may grow
+            cell(number).hold(b.centre, b.radius);
+            continue;
+        }
         unfile(*m);
         file(*m);
     }
@@ -145,8 +151,8 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
     // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
     const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
     const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
-    const auto visit = [&](MeshRenderer* m) {
-        if (!volume.sees(m->centre_, m->radius_)) return;
+    // A mesh the view holds, unless it is too small to show.
+    const auto take = [&](MeshRenderer* m) {
         if (m->radius_ * cut < glm::dot(depthRow, glm::vec4(m->centre_, 1.0f)) && m->mesh != platform::MeshKind::Plane) return;
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
@@ -154,7 +160,10 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
             appendDraw(out, *m, m->world_);
         }
     };
-    std::for_each(wide_.begin(), wide_.end(), visit);
+    const auto visit = [&](MeshRenderer* m) {
+        if (volume.sees(m->centre_, m->radius_)) take(m);
+    };
+    std::for_each(wide_.meshes.begin(), wide_.meshes.end(), visit);
     if (!cells_.empty()) {
         int first = firstCell_, last = firstCell_ + static_cast<int>(cells_.size()) - 1;
         if (bounded) {
@@ -163,8 +172,13 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
             last = std::min(last, static_cast<int>(std::floor(zMax / kStretch)) + 1);
         }
         for (int n = first; n <= last; ++n) {
-            const std::vector<MeshRenderer*>& list = cells_[static_cast<std::size_t>(n - firstCell_)];
-            std::for_each(list.begin(), list.end(), visit);
+            const Cell& c = cells_[static_cast<std::size_t>(n - firstCell_)];
+            if (c.meshes.empty()) continue;
+            switch (volume.sideOf(c.lo, c.hi)) {
+            case platform::ViewVolume::Side::Outside: break;
+            case platform::ViewVolume::Side::Across: std::for_each(c.meshes.begin(), c.meshes.end(), visit); break;
+            case platform::ViewVolume::Side::Inside: std::for_each(c.meshes.begin(), c.meshes.end(), take); break;
+            }
         }
     }
     std::sort(translucent_.begin(), translucent_.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
@@ -173,8 +187,8 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
 
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
     refileQueued();
-    std::vector<MeshRenderer*> all(wide_);
-    for (const auto& c : cells_) all.insert(all.end(), c.begin(), c.end());
+    std::vector<MeshRenderer*> all(wide_.meshes);
+    for (const auto& c : cells_) all.insert(all.end(), c.meshes.begin(), c.meshes.end());
     std::sort(all.begin(), all.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
     for (const MeshRenderer* m : all) appendDraw(out, *m, m->world_);
 }

@@ -5,6 +5,9 @@
 // track. A mesh is filed again only when its placement changes (its transform
 // tells it), so what stands still costs nothing from frame to frame; meshes
 // wider than a stretch sit in a list of their own that every frame visits.
+// Each stretch keeps a box around the meshes filed in it since it was last
+// empty: a stretch the view holds whole has its meshes taken without testing
+// each, and one wholly outside is passed over.
 // Opaque meshes come out in no particular order (the depth test sorts them
 // out); translucent ones in the order they were filed, as blending needs.
 #include <cstdint>
@@ -46,14 +49,26 @@ public:
 
 private:
     static constexpr int kWide = -0x7fffffff; ///< the cell number of the wide list
-    std::vector<MeshRenderer*>& cell(int number);
+    struct Cell {
+        std::vector<MeshRenderer*> meshes;
+        glm::vec3 lo{1e30f}, hi{-1e30f}; ///< holds the bounding sphere of every mesh filed since it was last empty
+        void hold(const glm::vec3& centre, float radius) {
+            lo = glm::min(lo, centre - radius);
+            hi = glm::max(hi, centre + radius);
+        }
+        void forget() {
+            lo = glm::vec3(1e30f);
+            hi = glm::vec3(-1e30f);
+        }
+    };
+    Cell& cell(int number);
     void file(MeshRenderer& mesh);
     void unfile(MeshRenderer& mesh);
     void refileQueued();
 
-    std::vector<std::vector<MeshRenderer*>> cells_; ///< stretches of z, the first at firstCell_
+    std::vector<Cell> cells_; ///< stretches of z, the first at firstCell_
     int firstCell_ = 0;
-    std::vector<MeshRenderer*> wide_;
+    Cell wide_;
     std::vector<MeshRenderer*> queued_;
     std::vector<MeshRenderer*> translucent_; ///< scratch of collect()
     std::uint64_t nextOrder_ = 0;

@@ -69,17 +69,11 @@ RenderSystem::~RenderSystem() {
 
 namespace {
 
-/// Has a rect transform (as get<RectTransform>() would find one), without a cast per component.
-bool hasRect(const GameObject& o) {
+/// The first active label on an object (as activeOn<TextLabel> finds it), without a cast per component.
+TextLabel* activeLabelOn(const GameObject& o) {
     for (const auto& c : o.components()) {
-        if (c->renderRole() == Component::RenderRole::Rect && !c->destroying()) return true;
-    }
-    return false;
-}
-
-TextLabel* labelOn(const GameObject& o) {
-    for (const auto& c : o.components()) {
-        if (c->renderRole() == Component::RenderRole::Label && c->isActiveAndEnabled()) return static_cast<TextLabel*>(c.get());
+        if (c->renderRole() == Component::RenderRole::Label && !c->destroying())
+            return c->isActiveAndEnabled() ? static_cast<TextLabel*>(c.get()) : nullptr;
     }
     return nullptr;
 }
@@ -97,8 +91,10 @@ void RenderSystem::renderPartActive(Component& part, bool active) {
     }
     if (role == Role::Rect) {
         // A label's object gaining or losing its rect moves the label between the world's index and the list.
-        TextLabel* label = labelOn(part.gameObject());
-        if (label && (active || part.destroying())) fileLabel(*label, true);
+        if (!active && !part.destroying()) return;
+        for (const auto& c : part.gameObject().components()) {
+            if (c->renderRole() == Role::Label && c->isActiveAndEnabled()) fileLabel(static_cast<TextLabel&>(*c), true);
+        }
         return;
     }
     if (role == Role::Label) {
@@ -122,7 +118,7 @@ void RenderSystem::renderPartActive(Component& part, bool active) {
 // A label of its own in the world goes in the index along z; one on a rect transform (a screen's, or a world-space
 // canvas's) in the list of parts, whose order it keeps.
 void RenderSystem::fileLabel(TextLabel& label, bool active) {
-    const bool free = active && !hasRect(label.gameObject());
+    const bool free = active && !ui::rectOf(label.gameObject());
     const bool inParts = active && !free;
     if (!free) labels_.remove(label);
     if (!inParts && label.renderSlot_ >= 0) {
@@ -281,7 +277,7 @@ void RenderSystem::buildWorld() {
 void RenderSystem::emitWorldLabel(const TextLabel& t, const std::optional<platform::ViewVolume>& view) {
     if (t.text.empty()) return;
     const GameObject& o = t.gameObject();
-    const RectTransform* rt = o.get<RectTransform>();
+    const RectTransform* rt = ui::rectOf(o);
     // A label of its own in the world is left out when the view cannot hold it (the track has one on every prop);
     // one on a canvas is placed by the canvas, so only that tells where it shows.
     if (!rt && view && !view->sees(o.transform().position(), LabelIndex::reachOf(t))) return;
@@ -315,21 +311,24 @@ void RenderSystem::buildScreen() {
     }
     const float screenH = static_cast<float>(list_.screenHeight);
     for (GameObject* e : elements_) {
-        const RectTransform* rt = e->get<RectTransform>();
+        const RectTransform* rt = ui::rectOf(*e);
         Image* img = activeOn<Image>(*e);
-        TextLabel* label = activeOn<TextLabel>(*e);
+        TextLabel* label = activeLabelOn(*e);
         if (!rt || (!img && !label)) continue;
 
-        const UiRect r = rt->screenRect();
+        const ui::Frame frame = ui::frameOf(*rt);
+        const UiRect r = ui::toScreen(frame, frame.rect); // its screenRect()
         if (r.width <= 0.0f && r.height <= 0.0f) continue;
         // Rotations of the element and of every element above it, each about its own pivot.
-        const glm::vec2 pivot = ui::frameOf(*rt).offset;
+        const glm::vec2 pivot = frame.offset;
         glm::vec2 turnedPivot = pivot;
         float turn = 0.0f;
         for (const GameObject* a = e; a; a = a->parent()) {
-            const RectTransform* art = a->get<RectTransform>();
+            const glm::quat& q = a->transform().localRotation();
+            if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) continue; // no turn (the usual case), read without a sum
+            const RectTransform* art = ui::rectOf(*a);
             if (!art) continue;
-            const float th = turnAboutZ(a->transform().localRotation());
+            const float th = turnAboutZ(q);
             if (std::abs(th) < 1e-6f) continue;
             turnedPivot = rotate(turnedPivot, ui::frameOf(*art).offset, th);
             turn += th;
@@ -340,7 +339,7 @@ void RenderSystem::buildScreen() {
         UiRect clip;
         for (const GameObject* a = e->parent(); a; a = a->parent()) {
             if (!hasActiveMask(*a)) continue;
-            const RectTransform* art = a->get<RectTransform>();
+            const RectTransform* art = ui::rectOf(*a);
             if (!art) continue;
             const UiRect m = art->screenRect();
             if (!clipped) {
@@ -393,7 +392,7 @@ void RenderSystem::buildScreen() {
             platform::ScreenText st;
             st.text = label->text;
             st.rect = rect;
-            st.fontSize = label->fontSize * rt->screenScale().y;
+            st.fontSize = label->fontSize * frame.scale.y; // its screenScale()
             st.color = label->color;
             st.align = label->alignment;
             st.verticalAlign = label->verticalAlignment;
@@ -408,7 +407,7 @@ void RenderSystem::buildScreen() {
 }
 
 std::optional<glm::vec2> RenderSystem::screenPointOf(GameObject& object) {
-    if (object.get<RectTransform>()) return std::nullopt; // the interface answers for its own
+    if (ui::rectOf(object)) return std::nullopt; // the interface answers for its own
     if (!object.get<MeshRenderer>() && !object.get<SpriteRenderer>()) return std::nullopt;
     const Camera* cam = Camera::main();
     if (!cam) return std::nullopt;

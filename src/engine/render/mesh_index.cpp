@@ -88,6 +88,7 @@ void MeshIndex::file(MeshRenderer& mesh) {
     const platform::Bounds b = platform::boundsOf(probe);
     mesh.centre_ = b.centre;
     mesh.radius_ = b.radius;
+    mesh.boundsKind_ = mesh.mesh;
     // A mesh reaches at most a stretch beyond its own, unless it is wide.
     const int number = mesh.radius_ > kStretch || !std::isfinite(mesh.centre_.z) || std::abs(mesh.centre_.z) > 1e6f
                            ? kWide
@@ -115,11 +116,18 @@ void MeshIndex::refileQueued() {
         m->queueSlot_ = -1;
         const int before = m->cell_;
         const glm::mat4& world = m->transform().world();
+        // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
+        const bool sameShape = m->boundsKind_ == m->mesh && world[0] == m->world_[0] && world[1] == m->world_[1] &&
+                               world[2] == m->world_[2];
         m->world_ = world;
-        platform::MeshDraw probe;
-        probe.kind = m->mesh;
-        probe.transform = world;
-        const platform::Bounds b = platform::boundsOf(probe);
+        platform::Bounds b{glm::vec3(world[3]), m->radius_};
+        if (!sameShape) {
+            platform::MeshDraw probe;
+            probe.kind = m->mesh;
+            probe.transform = world;
+            b = platform::boundsOf(probe);
+            m->boundsKind_ = m->mesh;
+        }
         const int number = b.radius > kStretch || !std::isfinite(b.centre.z) || std::abs(b.centre.z) > 1e6f
                                ? kWide
                                : static_cast<int>(std::floor(b.centre.z / kStretch));
@@ -163,6 +171,19 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
     const auto visit = [&](MeshRenderer* m) {
         if (volume.sees(m->centre_, m->radius_)) take(m);
     };
+    // The meshes of a stretch lie apart in memory: the parts read of one a few ahead are asked for meanwhile.
+    const auto each = [](const std::vector<MeshRenderer*>& list, auto f) {
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) {
+                const MeshRenderer* next = list[i + kAhead];
+                __builtin_prefetch(&next->color);
+                __builtin_prefetch(&next->world_[2]);
+                __builtin_prefetch(&next->radius_);
+            }
+            f(list[i]);
+        }
+    };
     std::for_each(wide_.meshes.begin(), wide_.meshes.end(), visit);
     if (!cells_.empty()) {
         int first = firstCell_, last = firstCell_ + static_cast<int>(cells_.size()) - 1;
@@ -176,8 +197,8 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
             if (c.meshes.empty()) continue;
             switch (volume.sideOf(c.lo, c.hi)) {
             case platform::ViewVolume::Side::Outside: break;
-            case platform::ViewVolume::Side::Across: std::for_each(c.meshes.begin(), c.meshes.end(), visit); break;
-            case platform::ViewVolume::Side::Inside: std::for_each(c.meshes.begin(), c.meshes.end(), take); break;
+            case platform::ViewVolume::Side::Across: each(c.meshes, visit); break;
+            case platform::ViewVolume::Side::Inside: each(c.meshes, take); break;
             }
         }
     }

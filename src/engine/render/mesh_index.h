@@ -49,6 +49,7 @@ public:
 
 private:
     static constexpr int kWide = -0x7fffffff; ///< the cell number of the wide list
+    static constexpr std::size_t kAhead = 6;  ///< how many meshes ahead a walk asks memory for
     struct Cell {
         std::vector<MeshRenderer*> meshes;
         glm::vec3 lo{1e30f}, hi{-1e30f}; ///< holds the bounding sphere of every mesh filed since it was last empty

@@ -37,6 +37,7 @@ private:
     glm::mat4 world_{1.0f};    ///< local to world when last filed
     glm::vec3 centre_{0.0f};   ///< bounding sphere, world units
     float radius_ = 0.0f;
+    MeshKind boundsKind_ = MeshKind::Box; ///< the kind the bounds were worked out for
     int cell_ = 0;             ///< the stretch of z it is filed under (kWide: the list of wide meshes)
     std::uint32_t cellSlot_ = 0;
     std::uint64_t order_ = 0;  ///< when it was filed: the draw order among meshes

@@ -35,7 +35,9 @@ MeshIndex::~MeshIndex() {
         m->transform().removeWatch(*m);
         m->index_ = nullptr;
     };
-    for (auto& c : cells_) std::for_each(c.meshes.begin(), c.meshes.end(), drop);
+    for (auto& row : rows_) {
+        for (auto& c : row.cells) std::for_each(c.meshes.begin(), c.meshes.end(), drop);
+    }
     std::for_each(wide_.meshes.begin(), wide_.meshes.end(), drop);
 }
 
@@ -67,16 +69,25 @@ void MeshIndex::queue(MeshRenderer& mesh) {
     queued_.push_back(&mesh);
 }
 
-MeshIndex::Cell& MeshIndex::cell(int number) {
-    if (number == kWide) return wide_;
-    if (cells_.empty()) firstCell_ = number;
-    if (number < firstCell_) {
-        cells_.insert(cells_.begin(), static_cast<std::size_t>(firstCell_ - number), {});
-        firstCell_ = number;
+// A mesh reaches at most a stretch beyond its own: a mesh wider than a stretch goes in the row of longer ones.
+MeshIndex::Place MeshIndex::placeOf(const glm::vec3& centre, float radius) {
+    if (radius > kLongStretch || !std::isfinite(centre.z) || std::abs(centre.z) > 1e6f) return {kWideRow, 0};
+    if (radius > kStretch) return {1, static_cast<int>(std::floor(centre.z / kLongStretch))};
+    return {0, static_cast<int>(std::floor(centre.z / kStretch))};
+}
+
+MeshIndex::Cell& MeshIndex::cell(Place place) {
+    if (place.row == kWideRow) return wide_;
+    Row& row = rows_[place.row];
+    const int number = place.number;
+    if (row.cells.empty()) row.first = number;
+    if (number < row.first) {
+        row.cells.insert(row.cells.begin(), static_cast<std::size_t>(row.first - number), {});
+        row.first = number;
     }
-    const auto at = static_cast<std::size_t>(number - firstCell_);
-    if (at >= cells_.size()) cells_.resize(at + 1);
-    return cells_[at];
+    const auto at = static_cast<std::size_t>(number - row.first);
+    if (at >= row.cells.size()) row.cells.resize(at + 1);
+    return row.cells[at];
 }
 
 // Reads the placement (which also has the transform tell of its next change) and files the mesh by its centre.
@@ -89,19 +100,17 @@ void MeshIndex::file(MeshRenderer& mesh) {
     mesh.centre_ = b.centre;
     mesh.radius_ = b.radius;
     mesh.boundsKind_ = mesh.mesh;
-    // A mesh reaches at most a stretch beyond its own, unless it is wide.
-    const int number = mesh.radius_ > kStretch || !std::isfinite(mesh.centre_.z) || std::abs(mesh.centre_.z) > 1e6f
-                           ? kWide
-                           : static_cast<int>(std::floor(mesh.centre_.z / kStretch));
-    Cell& c = cell(number);
+    const Place place = placeOf(mesh.centre_, mesh.radius_);
+    Cell& c = cell(place);
     mesh.cellSlot_ = static_cast<std::uint32_t>(c.meshes.size());
     c.meshes.push_back(&mesh);
     c.hold(mesh.centre_, mesh.radius_);
-    mesh.cell_ = number;
+    mesh.row_ = place.row;
+    mesh.cell_ = place.number;
 }
 
 void MeshIndex::unfile(MeshRenderer& mesh) {
-    Cell& c = cell(mesh.cell_);
+    Cell& c = cell({mesh.row_, mesh.cell_});
     std::vector<MeshRenderer*>& list = c.meshes;
     // The last of the stretch takes its place: opaque meshes need no order, translucent ones are sorted.
     list[mesh.cellSlot_] = list.back();
@@ -114,7 +123,7 @@ void MeshIndex::refileQueued() {
     for (MeshRenderer* m : queued_) {
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
-        const int before = m->cell_;
+        const Place before{m->row_, m->cell_};
         const glm::mat4& world = m->transform().world();
         // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
         const bool sameShape = m->boundsKind_ == m->mesh && world[0] == m->world_[0] && world[1] == m->world_[1] &&
@@ -128,13 +137,11 @@ void MeshIndex::refileQueued() {
             b = platform::boundsOf(probe);
             m->boundsKind_ = m->mesh;
         }
-        const int number = b.radius > kStretch || !std::isfinite(b.centre.z) || std::abs(b.centre.z) > 1e6f
-                               ? kWide
-                               : static_cast<int>(std::floor(b.centre.z / kStretch));
+        const Place place = placeOf(b.centre, b.radius);
         m->centre_ = b.centre;
         m->radius_ = b.radius;
-        if (number == before) { // still in its stretch: only its box may grow
-            cell(number).hold(b.centre, b.radius);
+        if (place == before) { // still in its stretch: only its box may grow
+            cell(place).hold(b.centre, b.radius);
             continue;
         }
         unfile(*m);
@@ -185,15 +192,18 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
         }
     };
     std::for_each(wide_.meshes.begin(), wide_.meshes.end(), visit);
-    if (!cells_.empty()) {
-        int first = firstCell_, last = firstCell_ + static_cast<int>(cells_.size()) - 1;
+    const float stretches[2] = {kStretch, kLongStretch};
+    for (int r = 0; r < 2; ++r) {
+        const Row& row = rows_[r];
+        if (row.cells.empty()) continue;
+        int first = row.first, last = row.first + static_cast<int>(row.cells.size()) - 1;
         if (bounded) {
             // A mesh reaches up to a stretch beyond the one it is filed under.
-            first = std::max(first, static_cast<int>(std::floor(zMin / kStretch)) - 1);
-            last = std::min(last, static_cast<int>(std::floor(zMax / kStretch)) + 1);
+            first = std::max(first, static_cast<int>(std::floor(zMin / stretches[r])) - 1);
+            last = std::min(last, static_cast<int>(std::floor(zMax / stretches[r])) + 1);
         }
         for (int n = first; n <= last; ++n) {
-            const Cell& c = cells_[static_cast<std::size_t>(n - firstCell_)];
+            const Cell& c = row.cells[static_cast<std::size_t>(n - row.first)];
             if (c.meshes.empty()) continue;
             switch (volume.sideOf(c.lo, c.hi)) {
             case platform::ViewVolume::Side::Outside: break;
@@ -209,7 +219,9 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
     refileQueued();
     std::vector<MeshRenderer*> all(wide_.meshes);
-    for (const auto& c : cells_) all.insert(all.end(), c.meshes.begin(), c.meshes.end());
+    for (const auto& row : rows_) {
+        for (const auto& c : row.cells) all.insert(all.end(), c.meshes.begin(), c.meshes.end());
+    }
     std::sort(all.begin(), all.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
     for (const MeshRenderer* m : all) appendDraw(out, *m, m->world_);
 }

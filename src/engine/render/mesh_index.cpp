@@ -120,7 +120,12 @@ void MeshIndex::unfile(MeshRenderer& mesh) {
 }
 
 void MeshIndex::refileQueued() {
-    for (MeshRenderer* m : queued_) {
+    const std::size_t count = queued_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // As in collect(): the meshes (then their transforms) a few ahead are asked for from memory meanwhile.
+        if (i + 2 * kAhead < count && queued_[i + 2 * kAhead]) __builtin_prefetch(queued_[i + 2 * kAhead]);
+        if (i + kAhead < count && queued_[i + kAhead]) __builtin_prefetch(&queued_[i + kAhead]->transform());
+        MeshRenderer* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
         const Place before{m->row_, m->cell_};

@@ -25,6 +25,19 @@ bool ViewVolume::sees(const glm::vec3& c, float radius) const {
     return true;
 }
 
+ViewVolume::Side ViewVolume::sideOf(const glm::vec3& lo, const glm::vec3& hi) const {
+    const glm::vec3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    bool inside = true;
+    for (const glm::vec4& p : planes_) {
+        const float d = glm::dot(glm::vec3(p), centre) + p.w;
+        const float r = glm::dot(glm::abs(glm::vec3(p)), half);
+        const float slack = 1e-4f * (1.0f + std::abs(d) + r); // rounding never turns an answer over
+        if (d + r < -slack) return Side::Outside;
+        if (!(d - r >= slack)) inside = false; // so too for a box that is not a number
+    }
+    return inside ? Side::Inside : Side::Across;
+}
+
 Bounds boundsOf(const MeshDraw& mesh) {
     // Radii about the origin at unit size (see MeshKind), a little over so rounding never cuts an edge off.
     float r = 0.0f;

@@ -2,6 +2,7 @@
 // What a camera can see: the six planes of its view volume, and the bounding
 // spheres of the primitive meshes to test against them. A sphere that lies
 // wholly outside one plane cannot show on screen.
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/draw_list.h"
@@ -14,6 +15,10 @@ public:
     explicit ViewVolume(const glm::mat4& viewProj);
     /// False only when no part of the sphere can be seen.
     bool sees(const glm::vec3& centre, float radius) const;
+    /// Where an axis-aligned box lies: wholly outside one plane (no sphere within it is seen), within every
+    /// plane (every sphere within it is), or across. Near a plane it answers across.
+    enum class Side : std::uint8_t { Outside, Across, Inside };
+    Side sideOf(const glm::vec3& lo, const glm::vec3& hi) const;
 
 private:
     glm::vec4 planes_[6];

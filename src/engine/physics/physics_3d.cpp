@@ -171,6 +171,8 @@ void Physics3D::remove(Collider& c) {
     }
     const auto slot = static_cast<std::size_t>(c.slot_);
     const std::size_t last = colliders_.size() - 1;
+    // The list of a body's colliders changes only when one of them goes or takes another slot.
+    if (entries_[slot].body >= 0 || entries_[last].body >= 0) bodyEntriesStale_ = true;
     dropFromOrder(slot);
     if (slot != last) { // the last one takes the freed slot
         colliders_[slot] = colliders_[last];
@@ -182,7 +184,6 @@ void Physics3D::remove(Collider& c) {
     colliders_.pop_back();
     entries_.pop_back();
     position_.pop_back();
-    bodyEntriesStale_ = true;
     c.world_ = nullptr;
     c.slot_ = -1;
 }
@@ -239,8 +240,9 @@ void Physics3D::refreshEntry(std::size_t slot) {
 }
 
 void Physics3D::dropFromOrder(std::size_t slot) {
-    // Only marked here, and dropped all at once at the next step: a scene's teardown or a level's
-    // start removes thousands of colliders, and closing each gap at once cost the whole order each.
+    // Only marked here, and dropped all at once at a later step: a scene's teardown or a level's
+    // start removes thousands of colliders, and closing each gap at once cost the whole order each;
+    // an item picked up in a long level would cost it too.
     const std::uint32_t at = position_[slot];
     if (at == kUnplaced) return;
     order_[at].slot = kGone;
@@ -268,19 +270,21 @@ void Physics3D::placeInOrder(std::size_t slot) {
         const Key key{z, static_cast<std::uint32_t>(slot)};
         at = static_cast<std::uint32_t>(std::lower_bound(order_.begin(), order_.end(), key) - order_.begin());
         order_.insert(order_.begin() + at, key);
-        for (std::size_t k = at; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+        for (std::size_t k = at; k < order_.size(); ++k) {
+            if (order_[k].slot != kGone) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
+        }
         return;
     }
     // Moved a little: step it along to its place.
     order_[at].z = z;
     while (at > 0 && order_[at] < order_[at - 1]) {
         std::swap(order_[at], order_[at - 1]);
-        position_[order_[at].slot] = at;
+        if (order_[at].slot != kGone) position_[order_[at].slot] = at;
         --at;
     }
     while (at + 1 < order_.size() && order_[at + 1] < order_[at]) {
         std::swap(order_[at], order_[at + 1]);
-        position_[order_[at].slot] = at;
+        if (order_[at].slot != kGone) position_[order_[at].slot] = at;
         ++at;
     }
     position_[slot] = at;
@@ -339,7 +343,8 @@ bool Physics3D::overlaps(const Collider& a, const Collider& b) { return overlaps
 // ---- the step ----
 
 void Physics3D::fixedStep(float /*dt*/) {
-    dropGoneKeys();
+    // The keys of removed colliders stay as gaps the walks step over, until they are an eighth of the order.
+    if (goneKeys_ * 8 > order_.size()) dropGoneKeys();
     next_.clear();
     enters_.clear();
     if (!bodies_.empty()) {
@@ -365,6 +370,7 @@ void Physics3D::fixedStep(float /*dt*/) {
         }
         queue_.clear();
         if (resort) {
+            dropGoneKeys();
             for (Key& k : order_) k.z = entries_[k.slot].center.z;
             std::sort(order_.begin(), order_.end());
             for (std::size_t k = 0; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
@@ -387,6 +393,7 @@ void Physics3D::fixedStep(float /*dt*/) {
             const float to = a.center.z + span + pad;
             for (auto k = std::lower_bound(order_.begin(), order_.end(), from); k != order_.end() && k->z <= to; ++k) {
                 const std::size_t j = k->slot;
+                if (j == kGone) continue;
                 const Entry& b = entries_[j];
                 const Collider& cb = *colliders_[j];
                 // Body against body is found from the lower index only.

@@ -113,7 +113,7 @@ private:
     static constexpr std::uint32_t kUnplaced = 0xffffffffu;
     static constexpr std::uint32_t kGone = 0xfffffffeu; // the slot of a key left by a removed collider
     std::vector<Key> order_;              // the placed entries by the z of their centres
-    std::size_t goneKeys_ = 0;            // keys of removed colliders, dropped at the next step
+    std::size_t goneKeys_ = 0;            // keys of removed colliders, dropped once they are many
     std::vector<std::uint32_t> position_; // by slot: index in order_, or kUnplaced
     std::vector<std::uint32_t> bodyEntries_; // slots of the colliders that belong to a body, ascending
     bool bodyEntriesStale_ = true;

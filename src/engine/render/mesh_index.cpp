@@ -9,6 +9,19 @@
 
 namespace engine {
 
+bool zSpanOf(const glm::mat4& viewProj, float& zMin, float& zMax) {
+    const glm::mat4 toWorld = glm::inverse(viewProj);
+    zMin = 1e30f;
+    zMax = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+        if (std::abs(c.w) < 1e-9f) return false;
+        zMin = std::min(zMin, c.z / c.w);
+        zMax = std::max(zMax, c.z / c.w);
+    }
+    return std::isfinite(zMin) && std::isfinite(zMax);
+}
+
 void MeshRenderer::placementChanged() {
     if (index_) index_->queue(*this);
 }
@@ -22,8 +35,10 @@ MeshIndex::~MeshIndex() {
         m->transform().removeWatch(*m);
         m->index_ = nullptr;
     };
-    for (auto& c : cells_) std::for_each(c.begin(), c.end(), drop);
-    std::for_each(wide_.begin(), wide_.end(), drop);
+    for (auto& row : rows_) {
+        for (auto& c : row.cells) std::for_each(c.meshes.begin(), c.meshes.end(), drop);
+    }
+    std::for_each(wide_.meshes.begin(), wide_.meshes.end(), drop);
 }
 
 void MeshIndex::add(MeshRenderer& mesh) {
@@ -54,16 +69,25 @@ void MeshIndex::queue(MeshRenderer& mesh) {
     queued_.push_back(&mesh);
 }
 
-std::vector<MeshRenderer*>& MeshIndex::cell(int number) {
-    if (number == kWide) return wide_;
-    if (cells_.empty()) firstCell_ = number;
-    if (number < firstCell_) {
-        cells_.insert(cells_.begin(), static_cast<std::size_t>(firstCell_ - number), {});
-        firstCell_ = number;
+// A mesh reaches at most a stretch beyond its own: a mesh wider than a stretch goes in the row of longer ones.
+MeshIndex::Place MeshIndex::placeOf(const glm::vec3& centre, float radius) {
+    if (radius > kLongStretch || !std::isfinite(centre.z) || std::abs(centre.z) > 1e6f) return {kWideRow, 0};
+    if (radius > kStretch) return {1, static_cast<int>(std::floor(centre.z / kLongStretch))};
+    return {0, static_cast<int>(std::floor(centre.z / kStretch))};
+}
+
+MeshIndex::Cell& MeshIndex::cell(Place place) {
+    if (place.row == kWideRow) return wide_;
+    Row& row = rows_[place.row];
+    const int number = place.number;
+    if (row.cells.empty()) row.first = number;
+    if (number < row.first) {
+        row.cells.insert(row.cells.begin(), static_cast<std::size_t>(row.first - number), {});
+        row.first = number;
     }
-    const auto at = static_cast<std::size_t>(number - firstCell_);
-    if (at >= cells_.size()) cells_.resize(at + 1);
-    return cells_[at];
+    const auto at = static_cast<std::size_t>(number - row.first);
+    if (at >= row.cells.size()) row.cells.resize(at + 1);
+    return row.cells[at];
 }
 
 // Reads the placement (which also has the transform tell of its next change) and files the mesh by its centre.
@@ -75,41 +99,56 @@ void MeshIndex::file(MeshRenderer& mesh) {
     const platform::Bounds b = platform::boundsOf(probe);
     mesh.centre_ = b.centre;
     mesh.radius_ = b.radius;
-    // A mesh reaches at most a stretch beyond its own, unless it is wide.
-    const int number = mesh.radius_ > kStretch || !std::isfinite(mesh.centre_.z) || std::abs(mesh.centre_.z) > 1e6f
-                           ? kWide
-                           : static_cast<int>(std::floor(mesh.centre_.z / kStretch));
-    std::vector<MeshRenderer*>& list = cell(number);
-    mesh.cellSlot_ = static_cast<std::uint32_t>(list.size());
-    list.push_back(&mesh);
-    mesh.cell_ = number;
+    mesh.boundsKind_ = mesh.mesh;
+    const Place place = placeOf(mesh.centre_, mesh.radius_);
+    Cell& c = cell(place);
+    mesh.cellSlot_ = static_cast<std::uint32_t>(c.meshes.size());
+    c.meshes.push_back(&mesh);
+    c.hold(mesh.centre_, mesh.radius_);
+    mesh.row_ = place.row;
+    mesh.cell_ = place.number;
 }
 
 void MeshIndex::unfile(MeshRenderer& mesh) {
-    std::vector<MeshRenderer*>& list = cell(mesh.cell_);
+    Cell& c = cell({mesh.row_, mesh.cell_});
+    std::vector<MeshRenderer*>& list = c.meshes;
     // The last of the stretch takes its place: opaque meshes need no order, translucent ones are sorted.
     list[mesh.cellSlot_] = list.back();
     list[mesh.cellSlot_]->cellSlot_ = mesh.cellSlot_;
     list.pop_back();
+    if (list.empty()) c.forget(); // its box starts afresh
 }
 
 void MeshIndex::refileQueued() {
-    for (MeshRenderer* m : queued_) {
+    const std::size_t count = queued_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // As in collect(): the meshes (then their transforms) a few ahead are asked for from memory meanwhile.
+        if (i + 2 * kAhead < count && queued_[i + 2 * kAhead]) __builtin_prefetch(queued_[i + 2 * kAhead]);
+        if (i + kAhead < count && queued_[i + kAhead]) __builtin_prefetch(&queued_[i + kAhead]->transform());
+        MeshRenderer* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
-        const int before = m->cell_;
+        const Place before{m->row_, m->cell_};
         const glm::mat4& world = m->transform().world();
+        // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
+        const bool sameShape = m->boundsKind_ == m->mesh && world[0] == m->world_[0] && world[1] == m->world_[1] &&
+                               world[2] == m->world_[2];
         m->world_ = world;
-        platform::MeshDraw probe;
-        probe.kind = m->mesh;
-        probe.transform = world;
-        const platform::Bounds b = platform::boundsOf(probe);
-        const int number = b.radius > kStretch || !std::isfinite(b.centre.z) || std::abs(b.centre.z) > 1e6f
-                               ? kWide
-                               : static_cast<int>(std::floor(b.centre.z / kStretch));
+        platform::Bounds b{glm::vec3(world[3]), m->radius_};
+        if (!sameShape) {
+            platform::MeshDraw probe;
+            probe.kind = m->mesh;
+            probe.transform = world;
+            b = platform::boundsOf(probe);
+            m->boundsKind_ = m->mesh;
+        }
+        const Place place = placeOf(b.centre, b.radius);
         m->centre_ = b.centre;
         m->radius_ = b.radius;
-        if (number == before) continue; // still in its stretch: nothing to move
+        if (place == before) { // still in its stretch: only its box may grow
+            cell(place).hold(b.centre, b.radius);
+            continue;
+        }
         unfile(*m);
         file(*m);
     }
@@ -117,63 +156,84 @@ void MeshIndex::refileQueued() {
 }
 
 namespace {
-platform::MeshDraw drawOf(const MeshRenderer& m, const glm::mat4& world) {
-    return {m.mesh, world, m.color, m.unlit, m.castShadows};
+// Made in its place in the list: a copy through a temporary cost more than the tests that chose the mesh.
+void appendDraw(std::vector<platform::MeshDraw>& out, const MeshRenderer& m, const glm::mat4& world) {
+    platform::MeshDraw& d = out.emplace_back();
+    d.kind = m.mesh;
+    d.transform = world;
+    d.color = m.color;
+    d.unlit = m.unlit;
+    d.castShadow = m.castShadows;
 }
 } // namespace
 
 void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out) {
     refileQueued();
     const platform::ViewVolume volume(viewProj);
-    // The stretch of z the view volume spans: its eight corners, brought back from clip space.
-    const glm::mat4 toWorld = glm::inverse(viewProj);
-    float zMin = 1e30f, zMax = -1e30f;
-    bool bounded = true;
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec4 c = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
-        if (std::abs(c.w) < 1e-9f) {
-            bounded = false;
-            break;
-        }
-        zMin = std::min(zMin, c.z / c.w);
-        zMax = std::max(zMax, c.z / c.w);
-    }
+    float zMin = 0.0f, zMax = 0.0f;
+    const bool bounded = zSpanOf(viewProj, zMin, zMax);
     translucent_.clear();
     // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
     const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
     const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
-    const auto visit = [&](MeshRenderer* m) {
-        if (!volume.sees(m->centre_, m->radius_)) return;
+    // A mesh the view holds, unless it is too small to show.
+    const auto take = [&](MeshRenderer* m) {
         if (m->radius_ * cut < glm::dot(depthRow, glm::vec4(m->centre_, 1.0f)) && m->mesh != platform::MeshKind::Plane) return;
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
         } else {
-            out.push_back(drawOf(*m, m->world_));
+            appendDraw(out, *m, m->world_);
         }
     };
-    std::for_each(wide_.begin(), wide_.end(), visit);
-    if (!cells_.empty()) {
-        int first = firstCell_, last = firstCell_ + static_cast<int>(cells_.size()) - 1;
-        if (bounded && std::isfinite(zMin) && std::isfinite(zMax)) {
+    const auto visit = [&](MeshRenderer* m) {
+        if (volume.sees(m->centre_, m->radius_)) take(m);
+    };
+    // The meshes of a stretch lie apart in memory: the parts read of one a few ahead are asked for meanwhile.
+    const auto each = [](const std::vector<MeshRenderer*>& list, auto f) {
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) {
+                const MeshRenderer* next = list[i + kAhead];
+                __builtin_prefetch(&next->color);
+                __builtin_prefetch(&next->world_[2]);
+                __builtin_prefetch(&next->radius_);
+            }
+            f(list[i]);
+        }
+    };
+    std::for_each(wide_.meshes.begin(), wide_.meshes.end(), visit);
+    const float stretches[2] = {kStretch, kLongStretch};
+    for (int r = 0; r < 2; ++r) {
+        const Row& row = rows_[r];
+        if (row.cells.empty()) continue;
+        int first = row.first, last = row.first + static_cast<int>(row.cells.size()) - 1;
+        if (bounded) {
             // A mesh reaches up to a stretch beyond the one it is filed under.
-            first = std::max(first, static_cast<int>(std::floor(zMin / kStretch)) - 1);
-            last = std::min(last, static_cast<int>(std::floor(zMax / kStretch)) + 1);
+            first = std::max(first, static_cast<int>(std::floor(zMin / stretches[r])) - 1);
+            last = std::min(last, static_cast<int>(std::floor(zMax / stretches[r])) + 1);
         }
         for (int n = first; n <= last; ++n) {
-            const std::vector<MeshRenderer*>& list = cells_[static_cast<std::size_t>(n - firstCell_)];
-            std::for_each(list.begin(), list.end(), visit);
+            const Cell& c = row.cells[static_cast<std::size_t>(n - row.first)];
+            if (c.meshes.empty()) continue;
+            switch (volume.sideOf(c.lo, c.hi)) {
+            case platform::ViewVolume::Side::Outside: break;
+            case platform::ViewVolume::Side::Across: each(c.meshes, visit); break;
+            case platform::ViewVolume::Side::Inside: each(c.meshes, take); break;
+            }
         }
     }
     std::sort(translucent_.begin(), translucent_.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
-    for (const MeshRenderer* m : translucent_) out.push_back(drawOf(*m, m->world_));
+    for (const MeshRenderer* m : translucent_) appendDraw(out, *m, m->world_);
 }
 
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
     refileQueued();
-    std::vector<MeshRenderer*> all(wide_);
-    for (const auto& c : cells_) all.insert(all.end(), c.begin(), c.end());
+    std::vector<MeshRenderer*> all(wide_.meshes);
+    for (const auto& row : rows_) {
+        for (const auto& c : row.cells) all.insert(all.end(), c.meshes.begin(), c.meshes.end());
+    }
     std::sort(all.begin(), all.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
-    for (const MeshRenderer* m : all) out.push_back(drawOf(*m, m->world_));
+    for (const MeshRenderer* m : all) appendDraw(out, *m, m->world_);
 }
 
 } // namespace engine

@@ -3,8 +3,13 @@
 // filed by where they stand along z (the track runs along +z), so a frame
 // visits the stretches of z its camera can see instead of every mesh of a long
 // track. A mesh is filed again only when its placement changes (its transform
-// tells it), so what stands still costs nothing from frame to frame; meshes
-// wider than a stretch sit in a list of their own that every frame visits.
+// tells it), so what stands still costs nothing from frame to frame. Meshes
+// wider than a stretch (the ground of each piece of track) are filed the same
+// way by longer stretches, and only those wider still sit in a list of their
+// own that every frame visits.
+// Each stretch keeps a box around the meshes filed in it since it was last
+// empty: a stretch the view holds whole has its meshes taken without testing
+// each, and one wholly outside is passed over.
 // Opaque meshes come out in no particular order (the depth test sorts them
 // out); translucent ones in the order they were filed, as blending needs.
 #include <cstdint>
@@ -17,10 +22,15 @@ namespace engine {
 
 class MeshRenderer;
 
+/// The stretch of z that the view volume of this projection times view spans (its eight corners, brought back
+/// from clip space); false when it is unbounded.
+bool zSpanOf(const glm::mat4& viewProj, float& zMin, float& zMax);
+
 class MeshIndex {
 public:
-    /// Length of a stretch of z, world units.
+    /// Length of a stretch of z, world units, and of the longer stretches of wider meshes.
     static constexpr float kStretch = 8.0f;
+    static constexpr float kLongStretch = 64.0f;
 
     MeshIndex() = default;
     ~MeshIndex();
@@ -41,15 +51,39 @@ public:
     std::size_t size() const { return count_; }
 
 private:
-    static constexpr int kWide = -0x7fffffff; ///< the cell number of the wide list
-    std::vector<MeshRenderer*>& cell(int number);
+    static constexpr std::size_t kAhead = 6; ///< how many meshes ahead a walk asks memory for
+    struct Cell {
+        std::vector<MeshRenderer*> meshes;
+        glm::vec3 lo{1e30f}, hi{-1e30f}; ///< holds the bounding sphere of every mesh filed since it was last empty
+        void hold(const glm::vec3& centre, float radius) {
+            lo = glm::min(lo, centre - radius);
+            hi = glm::max(hi, centre + radius);
+        }
+        void forget() {
+            lo = glm::vec3(1e30f);
+            hi = glm::vec3(-1e30f);
+        }
+    };
+    /// Where a mesh is filed: in which row of stretches (kWideRow: the list of the widest) and which stretch.
+    static constexpr std::uint8_t kWideRow = 2;
+    struct Place {
+        std::uint8_t row;
+        int number;
+        bool operator==(const Place&) const = default;
+    };
+    static Place placeOf(const glm::vec3& centre, float radius);
+    /// A row of stretches of one length, the first at `first`.
+    struct Row {
+        std::vector<Cell> cells;
+        int first = 0;
+    };
+    Cell& cell(Place place);
     void file(MeshRenderer& mesh);
     void unfile(MeshRenderer& mesh);
     void refileQueued();
 
-    std::vector<std::vector<MeshRenderer*>> cells_; ///< stretches of z, the first at firstCell_
-    int firstCell_ = 0;
-    std::vector<MeshRenderer*> wide_;
+    Row rows_[2]; ///< stretches of kStretch, and of kLongStretch
+    Cell wide_;
     std::vector<MeshRenderer*> queued_;
     std::vector<MeshRenderer*> translucent_; ///< scratch of collect()
     std::uint64_t nextOrder_ = 0;

@@ -37,7 +37,9 @@ private:
     glm::mat4 world_{1.0f};    ///< local to world when last filed
     glm::vec3 centre_{0.0f};   ///< bounding sphere, world units
     float radius_ = 0.0f;
-    int cell_ = 0;             ///< the stretch of z it is filed under (kWide: the list of wide meshes)
+    MeshKind boundsKind_ = MeshKind::Box; ///< the kind the bounds were worked out for
+    int cell_ = 0;             ///< the stretch of z it is filed under, in its row
+    std::uint8_t row_ = 0;     ///< the row of stretches of its length (or the list of the widest)
     std::uint32_t cellSlot_ = 0;
     std::uint64_t order_ = 0;  ///< when it was filed: the draw order among meshes
     int queueSlot_ = -1;       ///< its place in the queue of meshes to file again, while it is there

@@ -67,6 +67,19 @@ RenderSystem::~RenderSystem() {
     }
 }
 
+namespace {
+
+/// The first active label on an object (as activeOn<TextLabel> finds it), without a cast per component.
+TextLabel* activeLabelOn(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        if (c->renderRole() == Component::RenderRole::Label && !c->destroying())
+            return c->isActiveAndEnabled() ? static_cast<TextLabel*>(c.get()) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void RenderSystem::renderPartActive(Component& part, bool active) {
     using Role = Component::RenderRole;
     const Role role = part.renderRole();
@@ -76,7 +89,21 @@ void RenderSystem::renderPartActive(Component& part, bool active) {
         else meshes_.remove(mesh);
         return;
     }
-    if (role == Role::None || role == Role::Rect || role == Role::Mask || role == Role::Canvas) return;
+    if (role == Role::Rect) {
+        // A label's object gaining or losing its rect moves the label between the world's index and the list.
+        if (!active && !part.destroying()) return;
+        for (const auto& c : part.gameObject().components()) {
+            if (c->renderRole() == Role::Label && c->isActiveAndEnabled()) fileLabel(static_cast<TextLabel&>(*c), true);
+        }
+        return;
+    }
+    if (role == Role::Label) {
+        auto& label = static_cast<TextLabel&>(part);
+        if (active) label.filing_.order = labelOrder_++;
+        fileLabel(label, active);
+        return;
+    }
+    if (role == Role::None || role == Role::Mask || role == Role::Canvas) return;
     if (active) {
         if (part.renderSlot_ >= 0) return;
         part.renderSlot_ = static_cast<int>(parts_.size());
@@ -85,6 +112,24 @@ void RenderSystem::renderPartActive(Component& part, bool active) {
         parts_[static_cast<std::size_t>(part.renderSlot_)] = nullptr; // closed up at the next build
         part.renderSlot_ = -1;
         partsHaveHoles_ = true;
+    }
+}
+
+// A label of its own in the world goes in the index along z; one on a rect transform (a screen's, or a world-space
+// canvas's) in the list of parts, whose order it keeps.
+void RenderSystem::fileLabel(TextLabel& label, bool active) {
+    const bool free = active && !ui::rectOf(label.gameObject());
+    const bool inParts = active && !free;
+    if (!free) labels_.remove(label);
+    if (!inParts && label.renderSlot_ >= 0) {
+        parts_[static_cast<std::size_t>(label.renderSlot_)] = nullptr;
+        label.renderSlot_ = -1;
+        partsHaveHoles_ = true;
+    }
+    if (free) labels_.add(label, label.filing_.order);
+    if (inParts && label.renderSlot_ < 0) {
+        label.renderSlot_ = static_cast<int>(parts_.size());
+        parts_.push_back(&label);
     }
 }
 
@@ -182,8 +227,12 @@ void RenderSystem::buildWorld() {
         const glm::mat4 reachViewProj = cam->projectionMatrix(aspect, cam->reach()) * list_.camera.view;
         meshes_.collect(reachViewProj, pixelsPerUnit, list_.meshes);
         view.emplace(reachViewProj);
+        worldLabels_.clear();
+        labels_.collect(reachViewProj, worldLabels_);
     } else {
         meshes_.collectAll(list_.meshes); // nothing draws them, but the list still says what there is
+        worldLabels_.clear();
+        labels_.collectAll(worldLabels_);
     }
 
     sprites_.clear();
@@ -209,33 +258,9 @@ void RenderSystem::buildWorld() {
             }
             break;
         }
-        case Role::Label: {
-            const auto* t = static_cast<const TextLabel*>(c);
-            if (t->text.empty()) break;
-            const RectTransform* rt = o.get<RectTransform>();
-            // A label of its own in the world is left out when the view cannot hold it (the track has one on
-            // every prop); one on a canvas is placed by the canvas, so only that tells where it shows.
-            if (!rt && view && !view->sees(o.transform().position(), t->worldLineHeight * static_cast<float>(t->text.size() + 1)))
-                break;
-            if (rt && !t->inWorld()) break;
-            platform::WorldText w;
-            w.text = t->text;
-            w.color = t->color;
-            w.align = t->alignment;
-            w.bold = t->bold;
-            const Canvas* canvas = rt ? ui::canvasOf(o) : nullptr;
-            if (rt && canvas) {
-                // Laid out on a world-space canvas: its units, in the canvas object's plane.
-                const ui::Frame f = ui::frameOf(*rt);
-                const UiRect r = ui::toScreen(f, f.rect);
-                w.transform = canvas->transform().world() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
-                w.lineHeight = t->fontSize * f.scale.y * 1.17f;
-                w.faceCamera = false;
-            } else {
-                w.transform = placement(o.transform());
-                w.lineHeight = t->worldLineHeight;
-            }
-            list_.worldTexts.push_back(std::move(w));
+        case Role::Label: { // on a rect: drawn in the world only on a world-space canvas
+            auto* t = static_cast<TextLabel*>(c);
+            if (!t->text.empty() && t->inWorld()) worldLabels_.push_back(t);
             break;
         }
         default: break;
@@ -243,6 +268,38 @@ void RenderSystem::buildWorld() {
     }
     std::stable_sort(sprites_.begin(), sprites_.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.order < b.order; });
     for (SortedSprite& s : sprites_) list_.sprites.push_back(std::move(s.draw));
+    // World text in the order the labels became active: those of the index near the view, and those on rects.
+    std::sort(worldLabels_.begin(), worldLabels_.end(),
+              [](const TextLabel* a, const TextLabel* b) { return a->filing_.order < b->filing_.order; });
+    for (const TextLabel* t : worldLabels_) emitWorldLabel(*t, view);
+}
+
+void RenderSystem::emitWorldLabel(const TextLabel& t, const std::optional<platform::ViewVolume>& view) {
+    if (t.text.empty()) return;
+    const GameObject& o = t.gameObject();
+    const RectTransform* rt = ui::rectOf(o);
+    // A label of its own in the world is left out when the view cannot hold it (the track has one on every prop);
+    // one on a canvas is placed by the canvas, so only that tells where it shows.
+    if (!rt && view && !view->sees(o.transform().position(), LabelIndex::reachOf(t))) return;
+    if (rt && !t.inWorld()) return;
+    platform::WorldText w;
+    w.text = t.text;
+    w.color = t.color;
+    w.align = t.alignment;
+    w.bold = t.bold;
+    const Canvas* canvas = rt ? ui::canvasOf(o) : nullptr;
+    if (rt && canvas) {
+        // Laid out on a world-space canvas: its units, in the canvas object's plane.
+        const ui::Frame f = ui::frameOf(*rt);
+        const UiRect r = ui::toScreen(f, f.rect);
+        w.transform = canvas->transform().world() * glm::translate(glm::mat4(1.0f), glm::vec3(r.center(), 0.0f));
+        w.lineHeight = t.fontSize * f.scale.y * 1.17f;
+        w.faceCamera = false;
+    } else {
+        w.transform = placement(o.transform());
+        w.lineHeight = t.worldLineHeight;
+    }
+    list_.worldTexts.push_back(std::move(w));
 }
 
 void RenderSystem::buildScreen() {
@@ -254,21 +311,24 @@ void RenderSystem::buildScreen() {
     }
     const float screenH = static_cast<float>(list_.screenHeight);
     for (GameObject* e : elements_) {
-        const RectTransform* rt = e->get<RectTransform>();
+        const RectTransform* rt = ui::rectOf(*e);
         Image* img = activeOn<Image>(*e);
-        TextLabel* label = activeOn<TextLabel>(*e);
+        TextLabel* label = activeLabelOn(*e);
         if (!rt || (!img && !label)) continue;
 
-        const UiRect r = rt->screenRect();
+        const ui::Frame frame = ui::frameOf(*rt);
+        const UiRect r = ui::toScreen(frame, frame.rect); // its screenRect()
         if (r.width <= 0.0f && r.height <= 0.0f) continue;
         // Rotations of the element and of every element above it, each about its own pivot.
-        const glm::vec2 pivot = ui::frameOf(*rt).offset;
+        const glm::vec2 pivot = frame.offset;
         glm::vec2 turnedPivot = pivot;
         float turn = 0.0f;
         for (const GameObject* a = e; a; a = a->parent()) {
-            const RectTransform* art = a->get<RectTransform>();
+            const glm::quat& q = a->transform().localRotation();
+            if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) continue; // no turn (the usual case), read without a sum
+            const RectTransform* art = ui::rectOf(*a);
             if (!art) continue;
-            const float th = turnAboutZ(a->transform().localRotation());
+            const float th = turnAboutZ(q);
             if (std::abs(th) < 1e-6f) continue;
             turnedPivot = rotate(turnedPivot, ui::frameOf(*art).offset, th);
             turn += th;
@@ -279,7 +339,7 @@ void RenderSystem::buildScreen() {
         UiRect clip;
         for (const GameObject* a = e->parent(); a; a = a->parent()) {
             if (!hasActiveMask(*a)) continue;
-            const RectTransform* art = a->get<RectTransform>();
+            const RectTransform* art = ui::rectOf(*a);
             if (!art) continue;
             const UiRect m = art->screenRect();
             if (!clipped) {
@@ -332,7 +392,7 @@ void RenderSystem::buildScreen() {
             platform::ScreenText st;
             st.text = label->text;
             st.rect = rect;
-            st.fontSize = label->fontSize * rt->screenScale().y;
+            st.fontSize = label->fontSize * frame.scale.y; // its screenScale()
             st.color = label->color;
             st.align = label->alignment;
             st.verticalAlign = label->verticalAlignment;
@@ -347,7 +407,7 @@ void RenderSystem::buildScreen() {
 }
 
 std::optional<glm::vec2> RenderSystem::screenPointOf(GameObject& object) {
-    if (object.get<RectTransform>()) return std::nullopt; // the interface answers for its own
+    if (ui::rectOf(object)) return std::nullopt; // the interface answers for its own
     if (!object.get<MeshRenderer>() && !object.get<SpriteRenderer>()) return std::nullopt;
     const Camera* cam = Camera::main();
     if (!cam) return std::nullopt;

@@ -6,22 +6,27 @@
 // labels, then the interface of every screen canvas in draw order (images
 // with their fills and button looks, text labels), then the overlays of the
 // painters (ads, dialogs). The world's parts are kept between frames, as the
-// engine reports them active or not (meshes filed along z in a MeshIndex),
-// so a frame costs what is near the camera, not the whole scene.
+// engine reports them active or not (meshes filed along z in a MeshIndex, and
+// the labels standing in the world on their own in a LabelIndex), so a frame
+// costs what is near the camera, not the whole scene.
 // Headless runs keep building off: nothing is drawn, and the components go on
 // simulating as usual.
+#include <optional>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/render/label_index.h"
 #include "engine/render/mesh_index.h"
 #include "engine/system.h"
 #include "platform/draw_list.h"
+#include "platform/view_volume.h"
 
 namespace engine {
 
 class Camera;
 class Engine;
 class GameObject;
+class TextLabel;
 
 class RenderSystem final : public System, public RenderRoster {
 public:
@@ -58,11 +63,17 @@ public:
 private:
     void buildWorld();
     void buildScreen();
+    void fileLabel(TextLabel& label, bool active);
+    void emitWorldLabel(const TextLabel& label, const std::optional<platform::ViewVolume>& view);
     Engine& engine_;
     bool building_ = false;
     std::vector<platform::OverlayPainter*> painters_;
     MeshIndex meshes_;
-    std::vector<Component*> parts_; ///< active cameras, lights, sprites, trails, particles and labels, as they came
+    LabelIndex labels_; ///< active labels with no rect transform
+    std::uint64_t labelOrder_ = 0;
+    std::vector<TextLabel*> worldLabels_; ///< the frame's world labels before they are read, kept for its memory
+    /// Active cameras, lights, sprites, trails, particles and labels on rect transforms, as they came.
+    std::vector<Component*> parts_;
     bool partsHaveHoles_ = false;
     platform::DrawList list_;
     std::vector<GameObject*> elements_;

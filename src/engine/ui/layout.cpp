@@ -19,7 +19,7 @@ Frame canvasFrame(const Canvas& canvas) {
     f.canvas = &canvas;
     if (canvas.worldSpace) {
         // Laid out in the canvas object's own plane, in its units, around its pivot.
-        if (const auto* rt = canvas.gameObject().get<RectTransform>()) {
+        if (const auto* rt = rectOf(canvas.gameObject())) {
             f.rect = {-rt->pivot.x * rt->size.x, -rt->pivot.y * rt->size.y, rt->size.x, rt->size.y};
         }
         return f;
@@ -51,11 +51,22 @@ void place(const RectTransform& rt, const UiRect& parent, glm::vec2& reference, 
     size = glm::max(hi - lo + rt.size, glm::vec2(0.0f));
 }
 
+template <class T> T* withRole(const GameObject& o, Component::RenderRole role) {
+    for (const auto& c : o.components()) {
+        if (c->renderRole() == role && !c->destroying()) return static_cast<T*>(c.get());
+    }
+    return nullptr;
+}
+
 } // namespace
+
+RectTransform* rectOf(const GameObject& object) { return withRole<RectTransform>(object, Component::RenderRole::Rect); }
+
+Canvas* canvasOn(const GameObject& object) { return withRole<Canvas>(object, Component::RenderRole::Canvas); }
 
 const Canvas* canvasOf(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent()) {
-        if (const auto* c = o->get<Canvas>()) return c;
+        if (const auto* c = canvasOn(*o)) return c;
     }
     return nullptr;
 }
@@ -66,10 +77,10 @@ bool onScreen(const GameObject& object) {
 }
 
 Frame parentFrame(const GameObject& object) {
-    if (const auto* own = object.get<Canvas>()) return canvasFrame(*own);
+    if (const auto* own = canvasOn(object)) return canvasFrame(*own);
     for (const GameObject* p = object.parent(); p; p = p->parent()) {
-        if (const auto* c = p->get<Canvas>()) return canvasFrame(*c);
-        if (const auto* rt = p->get<RectTransform>()) return frameOf(*rt);
+        if (const auto* c = canvasOn(*p)) return canvasFrame(*c);
+        if (const auto* rt = rectOf(*p)) return frameOf(*rt);
     }
     Frame screen;
     const glm::vec2 size = screenSize(object);
@@ -79,7 +90,7 @@ Frame parentFrame(const GameObject& object) {
 
 Frame frameOf(const RectTransform& rt) {
     const GameObject& object = rt.gameObject();
-    if (const auto* c = object.get<Canvas>()) return canvasFrame(*c); // a canvas is the whole screen
+    if (const auto* c = canvasOn(object)) return canvasFrame(*c); // a canvas is the whole screen
     const Frame parent = parentFrame(object);
     glm::vec2 reference, size;
     const bool covers = rt.coversScreen && parent.canvas && object.parent() == &parent.canvas->gameObject();

@@ -20,6 +20,10 @@ struct Frame {
     const Canvas* canvas = nullptr; ///< the canvas it belongs to, if any
 };
 
+/// What get<RectTransform>() and get<Canvas>() find on an object, read from the components' render roles
+/// instead of a cast per component (layout and drawing ask for them many times a frame).
+RectTransform* rectOf(const GameObject& object);
+Canvas* canvasOn(const GameObject& object);
 /// The frame of the parent an element is laid out in (a rect, its canvas, or the screen).
 Frame parentFrame(const GameObject& object);
 /// The element's own frame.

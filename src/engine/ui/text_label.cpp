@@ -5,6 +5,6 @@
 
 namespace engine {
 
-bool TextLabel::inWorld() const { return !gameObject().get<RectTransform>() || !ui::onScreen(gameObject()); }
+bool TextLabel::inWorld() const { return !ui::rectOf(gameObject()) || !ui::onScreen(gameObject()); }
 
 } // namespace engine

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "platform/view_volume.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -146,6 +151,116 @@ TEST_F(Frame, MeshesAreTheOnesTheCameraSeesAndFollowTheirObjects) {
     t.frames(1);
     EXPECT_FALSE(has(20.0f) || has(901.0f));
     EXPECT_EQ(list().meshes.size(), 3u);
+}
+
+// The stretches the view holds whole, or not at all, are taken or passed over without testing each mesh: along a
+// long track, with a camera that walks and turns, groups that slide across and meshes of every size (some under the
+// size cut, some wider than a stretch), the list is what testing every mesh gives.
+TEST_F(Frame, AlongALongTrackTheMeshesAreThoseOfTestingEveryMesh) {
+    engine::GameObject* cam = nullptr;
+    std::vector<engine::GameObject*> groups;
+    std::vector<engine::MeshRenderer*> meshes;
+    t.load("long track", [&](engine::Engine& e) {
+        cam = &e.create("Cam");
+        auto& camera = cam->add<engine::Camera>();
+        camera.farClipPlane = 400.0f;
+        camera.drawDistance = 90.0f;
+        for (int g = 0; g < 120; ++g) {
+            auto& group = e.create("group");
+            group.transform().setLocalPosition({0, 0, static_cast<float>(g) * 5.0f});
+            groups.push_back(&group);
+            for (int k = 0; k < 6; ++k) {
+                auto& o = e.create("part", &group);
+                const int n = g * 6 + k;
+                o.transform().setLocalPosition({static_cast<float>(n % 13) * 2.0f - 12.0f, static_cast<float>(n % 5), static_cast<float>(k)});
+                const float size = n % 17 == 0 ? 20.0f : n % 11 == 0 ? 0.004f : 0.3f + static_cast<float>(n % 7) * 0.4f;
+                o.transform().setLocalScale(glm::vec3(size));
+                meshes.push_back(&o.add<engine::MeshRenderer>(static_cast<engine::MeshKind>(n % 6)));
+            }
+        }
+    });
+    const auto key = [](const glm::mat4& m) { return std::make_tuple(m[3].x, m[3].y, m[3].z, m[0].x); };
+    for (int f = 0; f < 240; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        cam->transform().setPosition({std::sin(static_cast<float>(f) * 0.05f) * 6.0f, 3.0f, static_cast<float>(f) * 2.5f - 20.0f});
+        cam->transform().setLocalEulerAngles({12.0f, std::sin(static_cast<float>(f) * 0.03f) * 40.0f, 0.0f});
+        engine::GameObject& slid = *groups[static_cast<std::size_t>(f * 7) % groups.size()];
+        slid.transform().setLocalPosition({std::sin(static_cast<float>(f)) * 9.0f, 0, slid.transform().localPosition().z});
+        meshes[static_cast<std::size_t>(f * 31) % meshes.size()]->setEnabled(f % 2 == 0);
+        t.frames(1);
+        const auto* camera = cam->get<engine::Camera>();
+        const float aspect = static_cast<float>(list().screenWidth) / static_cast<float>(list().screenHeight);
+        const glm::mat4 viewProj = camera->projectionMatrix(aspect, camera->reach()) * camera->viewMatrix();
+        const platform::ViewVolume volume(viewProj);
+        const float pixelsPerUnit = list().camera.projection[1][1] * static_cast<float>(list().screenHeight) * 0.5f;
+        std::vector<std::tuple<float, float, float, float>> expected, got;
+        for (const engine::MeshRenderer* m : meshes) {
+            if (!m->isActiveAndEnabled()) continue;
+            platform::MeshDraw d;
+            d.kind = m->mesh;
+            d.transform = m->transform().world();
+            const platform::Bounds b = platform::boundsOf(d);
+            const float depth = glm::dot(glm::vec4(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]), glm::vec4(b.centre, 1.0f));
+            const bool small = b.radius * 2.0f * pixelsPerUnit < depth && m->mesh != engine::MeshKind::Plane;
+            if (!volume.sees(b.centre, b.radius) || small) continue;
+            expected.push_back(key(d.transform));
+        }
+        for (const auto& d : list().meshes) got.push_back(key(d.transform));
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, expected);
+        ASSERT_FALSE(expected.empty());
+    }
+}
+
+// Labels standing in the world on their own are filed along z like the meshes: a frame holds those its camera can
+// see, follows the ones that move, and keeps the world text in the order the labels became active, wherever they
+// stand and whether or not they sit on a world-space canvas; one that gains a rect is placed by its canvas.
+TEST_F(Frame, WorldLabelsAreTheOnesTheCameraSeesInTheOrderTheyCame) {
+    engine::GameObject* mover = nullptr;
+    engine::GameObject* patch = nullptr;
+    engine::TextLabel* switched = nullptr;
+    t.load("signs", [&](engine::Engine& e) {
+        auto& cam = e.create("Cam");
+        cam.transform().setPosition({0, 1, -10});
+        cam.add<engine::Camera>().farClipPlane = 100.0f;
+        const auto label = [&](const char* words, glm::vec3 at, engine::GameObject* parent = nullptr) {
+            auto& o = e.create(words, parent);
+            o.transform().setLocalPosition(at);
+            auto& l = o.add<engine::TextLabel>();
+            l.text = words;
+            return &l;
+        };
+        label("far", {0, 0, 60});
+        label("beyond", {0, 0, 300});
+        auto& board = e.create("Board");
+        board.add<engine::Canvas>().worldSpace = true;
+        element(e, "onBoard", &board, {0, 0}, {2, 1}).gameObject().add<engine::TextLabel>().text = "board";
+        label("near", {0, 0, 2});
+        mover = &label("mover", {0, 0, 400})->gameObject();
+        patch = &e.create("Patch");
+        patch->transform().setPosition({0, 0, 600});
+        label("onPatch", {0, 0, 1}, patch);
+        switched = label("switched", {1, 0, 5});
+    });
+    const auto words = [&] {
+        std::vector<std::string> out;
+        for (const auto& w : list().worldTexts) out.push_back(w.text);
+        return out;
+    };
+    t.frames(1);
+    EXPECT_EQ(words(), (std::vector<std::string>{"far", "board", "near", "switched"}));
+
+    mover->transform().setPosition({0, 0, 20});
+    patch->transform().setPosition({0, 0, 30});
+    switched->setEnabled(false);
+    t.frames(1);
+    EXPECT_EQ(words(), (std::vector<std::string>{"far", "board", "near", "mover", "onPatch"}));
+    switched->setEnabled(true); // back at the end of the order
+    patch->transform().setPosition({0, 0, 900});
+    t->findActive("near")->add<engine::RectTransform>(); // off any canvas: a screen element now
+    t.frames(1);
+    EXPECT_EQ(words(), (std::vector<std::string>{"far", "board", "mover", "switched"}));
 }
 
 TEST_F(Frame, InterfaceIsInTopLeftPixelsWithFillsLooksTextAndRotation) {

@@ -28,11 +28,12 @@ namespace platform::sdl {
 
 namespace {
 
-// One program draws everything: a software GL pays for each program it loads
-// (on Mesa's llvmpipe about 1 MB), and a screen never needs two. Meshes come
-// with positions and normals, quads with positions, texture and local
-// coordinates and colours; each kind's vertex array reads the other's
-// attributes from a one-vertex buffer of defaults.
+// Two programs draw everything: one for the meshes and one for the quads (interface, sprites, text,
+// particles, shadows). A software GL pays for each program it loads (on Mesa's llvmpipe about 1 MB), so there
+// are no more; but one program for both would cost every mesh pixel the quads' shapes and fills, and every
+// mesh triangle the set-up of their attributes, since llvmpipe runs both sides of a branch. Meshes come with
+// positions and normals, quads with positions, texture and local coordinates and colours; each kind's vertex
+// array reads the attributes it lacks from a one-vertex buffer of defaults.
 //
 // All settings sit in one uniform block in a buffer of ours. Plain uniforms,
 // attributes left off and screen-space derivatives (fwidth) each make Mesa's
@@ -58,47 +59,83 @@ layout(std140) uniform Draw {
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aNormal; // a quad's look instead: what it samples, its shape and its size
+layout(location = 1) in vec4 aLook; // what it samples, its shape and its size
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec4 aColor;
-layout(location = 5) in vec4 aModel0; // a mesh instance's local-to-world matrix, by column
+out vec2 vUv;
+out vec4 vLocal;
+out vec4 vColor;
+flat out vec4 vLook;
+void main() {
+    vLook = aLook;
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 aColor;  // a merged mesh's colour per vertex (white otherwise)
+layout(location = 5) in vec4 aModel0; // an instance's local-to-world matrix, by column
 layout(location = 6) in vec4 aModel1;
 layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
 layout(location = 9) in vec4 aTint;   // and its colour
 out vec3 vNormal;
 out vec3 vWorld;
-out vec2 vUv;
-out vec4 vLocal;
 out vec4 vColor;
-flat out vec4 vLook;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uKind.x != 0 ? transpose(inverse(mat3(model))) * aNormal.xyz : aNormal.xyz;
-    vLook = aNormal;
-    vUv = aUv;
-    vLocal = aLocal;
+    // The normals turn with the inverse transpose of the model's 3x3, which is its cofactor matrix over the
+    // determinant; the fragment normalises, so only the determinant's sign is needed (it flips a mirrored mesh).
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
     vColor = aColor * aTint;
     gl_Position = uMatrix * w;
 }
 )";
 
-// Meshes are drawn instanced: the instances of one primitive that share a
-// look (lit or not, and which way their faces wind) go in one call, each with
-// its matrix and colour as attributes; quads read an identity matrix.
-// Mode 0 draws a quad: vLocal.xy runs 0..1 across it from its top-left
+// Meshes are drawn instanced: the instances of one primitive that share a look (lit or not, and which way
+// their faces wind) go in one call, each with its matrix and colour as attributes. uKind.x is 1 for a shaded
+// mesh, 2 for an unlit one.
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    vec4 base = uColor * vColor;
+    vec3 c = base.rgb;
+    if (uKind.x != 2) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, uToLight.xyz), 0.0);
+        // A touch of sky light from above keeps shaded sides from going flat.
+        vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
+        vec3 v = normalize(uCamPos.xyz - vWorld);
+        vec3 h = normalize(v + uToLight.xyz);
+        float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
+        c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
+    }
+    // Far off, meshes fade into the sky's colour, so what the draw distance leaves out is never seen to go.
+    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, vWorld)));
+    outColor = vec4(c * base.a, base.a); // premultiplied, like everything drawn
+}
+)";
+
+// A quad: vLocal.xy runs 0..1 across it from its top-left
 // corner, vLocal.zw is its size on screen in pixels; shapes and fills are cut
 // from it, so they need no geometry of their own. Each quad brings its look
 // (vLook): x what it samples (0 nothing, 1 the picture, 2 the glyph atlas),
 // y its shape, zw its size in its own units; so pictures, shapes and text go
 // in one batch, which breaks only where the picture or the fill changes.
-// Mode 1 draws a shaded mesh in uColor, 2 an unlit one.
 const char* kFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUv;
 in vec4 vLocal;
 in vec4 vColor;
@@ -125,25 +162,7 @@ float sdStar(vec2 p, float r, float rf) {
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
-vec4 shadeMesh() {
-    vec4 base = uColor * vColor; // a merged mesh brings its colours per vertex, others read white
-    vec3 c = base.rgb;
-    if (uKind.x != 2) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, uToLight.xyz), 0.0);
-        // A touch of sky light from above keeps shaded sides from going flat.
-        vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
-        vec3 v = normalize(uCamPos.xyz - vWorld);
-        vec3 h = normalize(v + uToLight.xyz);
-        float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-        c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
-    }
-    // Far off, meshes fade into the sky's colour, so what the draw distance leaves out is never seen to go.
-    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, vWorld)));
-    return vec4(c * base.a, base.a); // premultiplied, like everything drawn
-}
 void main() {
-    if (uKind.x != 0) { outColor = shadeMesh(); return; }
     int fill = uKind.w;
     float amount = uShapeSize.z;
     if (fill == 1) {
@@ -265,6 +284,8 @@ struct QuadState {
 constexpr std::uint64_t kImageKeepFrames = 600;
 /// Meshes smaller on screen than this radius, in pixels, are not drawn.
 constexpr float kSmallestMeshPixels = 1.0f;
+/// Meshes with less of their colour left in the haze than this are not drawn.
+constexpr float kFaintestInHaze = 1.0f / 12.0f;
 
 // Uploads RGBA pixels with a full mipmap chain, each level the 2x2 average of the one above. Made here rather
 // than by glGenerateMipmap: a software GL builds mipmaps with shaders of its own, compiled when the first
@@ -326,7 +347,8 @@ struct GlRenderer::Impl {
 
     std::unique_ptr<ProgramCache> programs;
     std::string header; // the GLSL version line the sources start with
-    GLuint program = 0;
+    GLuint program = 0;     // quads
+    GLuint meshProgram = 0; // meshes
     GLuint blockBuffer = 0;   // the uniform block's storage
     DrawBlock block;          // what the next draw reads from it
     GLuint defaultsVbo = 0;   // one VertexDefaults
@@ -379,6 +401,7 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &blockBuffer);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteProgram(program);
+        glDeleteProgram(meshProgram);
     }
 
     // ---- image textures ----
@@ -592,19 +615,29 @@ struct GlRenderer::Impl {
     /// The level of detail a mesh is drawn with, from its size on screen (useCamera() set the camera); -1 for a
     /// mesh under a pixel in radius, which is left out: it would touch a pixel or two at most, flickering as it
     /// moves, and a long straight track shows thousands of them. Planes (the ground) are always drawn.
+    /// In the haze a mesh shows only the part of its colour the haze leaves, so the slip of a coarser outline
+    /// shows that much less: its size counts for that part; and one all but gone in it (under a twelfth of its
+    /// colour left, a step of at most 20 levels of 255 as it comes out of the haze) is left out.
     int detailOf(const MeshDraw& m, const Bounds& b) const {
         if (m.kind == MeshKind::Plane) return 0;
         const float depth = (viewProj * glm::vec4(b.centre, 1.0f)).w;
         if (depth <= b.radius) return 0;
-        const float radiusPixels = b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth;
+        float radiusPixels = b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth;
         if (radiusPixels < kSmallestMeshPixels) return -1;
+        if (block.hazeEnd.x > block.haze.w) {
+            // The haze of the mesh's nearest point, as the shaders reckon it.
+            const float t = std::clamp((glm::distance(camPos, b.centre) - b.radius - block.haze.w) / (block.hazeEnd.x - block.haze.w), 0.0f, 1.0f);
+            const float left = 1.0f - t * t * (3.0f - 2.0f * t);
+            if (left < kFaintestInHaze) return -1;
+            radiusPixels *= left;
+        }
         return m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
     }
 
     void drawMeshes(const DrawList& list, bool translucent) {
         if (list.meshes.empty()) return;
         flush();
-        glUseProgram(program);
+        glUseProgram(meshProgram);
         lightFor(list);
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
         const ViewVolume volume(viewProj);
@@ -909,9 +942,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     Impl& m = *r->impl_;
     m.programs = std::make_unique<ProgramCache>(programCache);
     m.header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    // Every frame draws with this one, so a GL that cannot build it fails here, at start.
-    m.program = m.programs->program("scene", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
+    // Frames draw with these, so a GL that cannot build them fails here, at start.
+    m.program = m.programs->program("quads", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
     if (!m.program) return nullptr;
+    m.meshProgram = m.programs->program("meshes", m.header + kBlock + kMeshVertex, m.header + kBlock + kMeshFragment, error);
+    if (!m.meshProgram) return nullptr;
     // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now; once
     // freed, it still sits in the heap's middle until trimmed.
     glReleaseShaderCompiler();
@@ -923,6 +958,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glUniform1i(glGetUniformLocation(m.program, "uTex"), 0);
     glUniform1i(glGetUniformLocation(m.program, "uGlyphs"), 1);
     glUniformBlockBinding(m.program, glGetUniformBlockIndex(m.program, "Draw"), 0);
+    glUniformBlockBinding(m.meshProgram, glGetUniformBlockIndex(m.meshProgram, "Draw"), 0);
     glGenBuffers(1, &m.blockBuffer);
     glBindBuffer(GL_UNIFORM_BUFFER, m.blockBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(DrawBlock), &m.block, GL_DYNAMIC_DRAW);
@@ -1110,7 +1146,7 @@ void GlRenderer::drawFloor(int pixelWidth, int pixelHeight) {
     m.useCamera(m.floor.lighting.camera);
     glEnable(GL_CULL_FACE); // wound as drawMeshes winds a mesh of positive determinant
     glFrontFace(glm::determinant(glm::mat3(m.viewProj)) < 0.0f ? GL_CCW : GL_CW);
-    glUseProgram(m.program);
+    glUseProgram(m.meshProgram);
     m.lightFor(m.floor.lighting);
     m.block.model = glm::mat4(1.0f);
     m.block.normalMat = glm::mat4(1.0f);

@@ -23,7 +23,7 @@ struct PrimitiveMesh {
 
 /// Levels of detail of the round primitives: 0 is the full one, each further level has fewer segments for a mesh
 /// drawn small (the box and the plane are the same at every level).
-inline constexpr int kMeshDetails = 5;
+inline constexpr int kMeshDetails = 7;
 
 PrimitiveMesh buildPrimitive(MeshKind kind, int detail = 0);
 

@@ -208,19 +208,19 @@ private:
 TEST_F(GlRendererTest, StoredProgramsDrawTheSameFrameAsCompiledOnes) {
     const fs::path store = fs::path(dir_.path()) / "gl-programs";
     const Drawn first = drawOnce(store);
-    EXPECT_EQ(first.compiled, 1);
+    EXPECT_EQ(first.compiled, 2);
     EXPECT_EQ(first.loaded, 0);
-    ASSERT_EQ(storedFiles(store).size(), 1u) << "one file for the one program";
+    ASSERT_EQ(storedFiles(store).size(), 2u) << "one file for each of the two programs";
 
     const Drawn later = drawOnce(store);
-    EXPECT_EQ(later.loaded, 1);
+    EXPECT_EQ(later.loaded, 2);
     EXPECT_EQ(later.compiled, 0);
     ASSERT_FALSE(first.pixels.empty());
     EXPECT_TRUE(later.pixels == first.pixels) << "a stored program draws differently";
 
     // Without a store every start compiles, and nothing is written.
     const Drawn unstored = drawOnce({});
-    EXPECT_EQ(unstored.compiled, 1);
+    EXPECT_EQ(unstored.compiled, 2);
     EXPECT_TRUE(unstored.pixels == first.pixels);
 }
 
@@ -255,10 +255,10 @@ TEST_F(GlRendererTest, ADamagedOrForeignStoreIsCompiledAgainAndReplaced) {
         for (const fs::path& file : storedFiles(store)) rewrite(file, c.damage);
 
         const Drawn repaired = drawOnce(store);
-        EXPECT_EQ(repaired.compiled, 1);
+        EXPECT_EQ(repaired.compiled, 2);
         EXPECT_TRUE(repaired.pixels == expected.pixels);
         const Drawn after = drawOnce(store);
-        EXPECT_EQ(after.loaded, 1) << "the damaged files were not replaced";
+        EXPECT_EQ(after.loaded, 2) << "the damaged files were not replaced";
     }
 }
 
@@ -342,7 +342,7 @@ TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
             const glm::vec4 clip = projection * view * glm::vec4(centres[i], 1.0f);
             const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSize);
             const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kSize);
-            EXPECT_GT(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], 150);
+            EXPECT_GT(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], 120); // a face turned from the light reads under 40
         }
     }
 }

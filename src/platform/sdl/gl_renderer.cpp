@@ -284,6 +284,19 @@ struct QuadState {
 constexpr std::uint64_t kImageKeepFrames = 600;
 /// Meshes smaller on screen than this radius, in pixels, are not drawn.
 constexpr float kSmallestMeshPixels = 1.0f;
+/// What a mesh is drawn with: a primitive at a level of detail (kind * kMeshDetails + level), or the top face
+/// alone of a flat box (kBoxTop) or cylinder (kCylinderTop + level).
+constexpr int kBoxTop = 6 * kMeshDetails, kCylinderTop = 7 * kMeshDetails, kShapes = 8 * kMeshDetails;
+/// Sides under this height on screen, in pixels, are left off a flat box or cylinder (well under the levels of
+/// detail's half pixel: the rim of a disc is a long edge, and the pixels along it would all turn at once).
+constexpr float kFlatPixels = 0.3f;
+
+PrimitiveMesh buildShape(int shape) {
+    if (shape == kBoxTop) return buildTopFace(MeshKind::Box);
+    if (shape >= kCylinderTop) return buildTopFace(MeshKind::Cylinder, shape - kCylinderTop);
+    return buildPrimitive(static_cast<MeshKind>(shape / kMeshDetails), shape % kMeshDetails);
+}
+
 /// Meshes with less of their colour left in the haze than this are not drawn.
 constexpr float kFaintestInHaze = 1.0f / 12.0f;
 
@@ -352,7 +365,7 @@ struct GlRenderer::Impl {
     GLuint blockBuffer = 0;   // the uniform block's storage
     DrawBlock block;          // what the next draw reads from it
     GLuint defaultsVbo = 0;   // one VertexDefaults
-    std::array<MeshGpu, 6 * kMeshDetails> meshes{}; // by kind, then level of detail
+    std::array<MeshGpu, kShapes> meshes{}; // by shape (shapeOf)
     GLuint quadVao = 0, quadVbo = 0;
     GLuint instanceVbo = 0; // the frame's mesh instances
     GLsizeiptr instanceCapacity = 0;
@@ -360,6 +373,7 @@ struct GlRenderer::Impl {
     struct Batched {
         std::uint64_t key; // what must be alike to share a call
         std::size_t mesh;  // index in the list
+        glm::mat4 model;   // what it is drawn with (shapeOf)
     };
     std::vector<Batched> batch;
     GLsizeiptr quadCapacity = 0;
@@ -560,10 +574,10 @@ struct GlRenderer::Impl {
     }
 
     // Uploaded when first drawn: most screens use one or two of the primitives.
-    const MeshGpu& meshOf(MeshKind kind, int detail) {
-        MeshGpu& g = meshes[static_cast<std::size_t>(kind) * kMeshDetails + static_cast<std::size_t>(detail)];
+    const MeshGpu& meshOf(int shape) {
+        MeshGpu& g = meshes[static_cast<std::size_t>(shape)];
         if (g.vao != 0) return g;
-        const PrimitiveMesh mesh = buildPrimitive(kind, detail);
+        const PrimitiveMesh mesh = buildShape(shape);
         const std::vector<MeshVertex>& v = mesh.vertices;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -612,17 +626,24 @@ struct GlRenderer::Impl {
         block.camPos = glm::vec4(camPos, 1.0f);
     }
 
-    /// The level of detail a mesh is drawn with, from its size on screen (useCamera() set the camera); -1 for a
-    /// mesh under a pixel in radius, which is left out: it would touch a pixel or two at most, flickering as it
-    /// moves, and a long straight track shows thousands of them. Planes (the ground) are always drawn.
+    /// What a mesh is drawn with (a shape, see kShapes), from its size on screen (useCamera() set the camera),
+    /// and the transform to draw that with; -1 for a mesh under a pixel in radius, which is left out: it would
+    /// touch a pixel or two at most, flickering as it moves, and a long straight track shows thousands of them.
+    /// Planes (the ground) are always drawn.
     /// In the haze a mesh shows only the part of its colour the haze leaves, so the slip of a coarser outline
     /// shows that much less: its size counts for that part; and one all but gone in it (under a twelfth of its
     /// colour left, a step of at most 20 levels of 255 as it comes out of the haze) is left out.
-    int detailOf(const MeshDraw& m, const Bounds& b) const {
-        if (m.kind == MeshKind::Plane) return 0;
+    /// A box or a cylinder so flat that its sides would be under a third of a pixel tall is drawn as its face
+    /// toward the camera alone (the ground's dashes, the discs under the items, far coins): the outline moves by
+    /// less than the levels of detail let it.
+    int shapeOf(const MeshDraw& m, const Bounds& b, glm::mat4& model) const {
+        model = m.transform;
+        const int first = static_cast<int>(m.kind) * kMeshDetails;
+        if (m.kind == MeshKind::Plane) return first;
         const float depth = (viewProj * glm::vec4(b.centre, 1.0f)).w;
-        if (depth <= b.radius) return 0;
-        float radiusPixels = b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth;
+        if (depth <= b.radius) return first;
+        const float pixelsPerUnit = projection[1][1] * static_cast<float>(pixelHeight) * 0.5f;
+        float radiusPixels = b.radius * pixelsPerUnit / depth;
         if (radiusPixels < kSmallestMeshPixels) return -1;
         if (block.hazeEnd.x > block.haze.w) {
             // The haze of the mesh's nearest point, as the shaders reckon it.
@@ -631,7 +652,32 @@ struct GlRenderer::Impl {
             if (left < kFaintestInHaze) return -1;
             radiusPixels *= left;
         }
-        return m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
+        const int detail = m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
+        if (m.kind != MeshKind::Box && m.kind != MeshKind::Cylinder) return first + detail;
+        // The thinnest way through, at the mesh's nearest point: a box's along any of its axes, a cylinder's along
+        // its own (it is 2 tall).
+        const float nearest = pixelsPerUnit / (depth - b.radius);
+        int axis = 1;
+        float thickness = glm::length(glm::vec3(m.transform[1])) * (m.kind == MeshKind::Cylinder ? 2.0f : 1.0f);
+        if (m.kind == MeshKind::Box) {
+            for (int k : {0, 2}) {
+                const float t = glm::length(glm::vec3(m.transform[k]));
+                if (t < thickness) {
+                    thickness = t;
+                    axis = k;
+                }
+            }
+        }
+        if (thickness * nearest >= kFlatPixels) return first + detail;
+        // The top face turned onto that axis (a box's three axes in turn), then mirrored when the camera is on the
+        // other side.
+        glm::mat4 onto(0.0f);
+        onto[3][3] = 1.0f;
+        for (int k = 0; k < 3; ++k) onto[k][(axis + k + 2) % 3] = 1.0f; // local y goes to the axis
+        const glm::vec3 normal = glm::vec3(m.transform * onto[1]);
+        if (glm::dot(camPos - b.centre, normal) < 0.0f) onto[1] = -onto[1];
+        model = m.transform * onto;
+        return m.kind == MeshKind::Box ? kBoxTop : kCylinderTop + detail;
     }
 
     void drawMeshes(const DrawList& list, bool translucent) {
@@ -651,19 +697,19 @@ struct GlRenderer::Impl {
             if ((m.color.a < 0.999f) != translucent) continue;
             const Bounds b = boundsOf(m);
             if (!volume.sees(b.centre, b.radius)) continue;
-            const int detail = detailOf(m, b);
-            if (detail < 0) continue;
-            const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f;
-            const std::uint64_t shape = static_cast<std::uint64_t>(m.kind) * kMeshDetails + static_cast<std::uint64_t>(detail);
-            const std::uint64_t look = (shape << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
-            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i});
+            glm::mat4 model;
+            const int shape = shapeOf(m, b, model);
+            if (shape < 0) continue;
+            const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(model)) < 0.0f;
+            const std::uint64_t look = (static_cast<std::uint64_t>(shape) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
+            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i, model});
         }
         if (batch.empty()) return;
         if (!translucent) {
             std::stable_sort(batch.begin(), batch.end(), [](const Batched& a, const Batched& b) { return a.key < b.key; });
         }
         instances.clear();
-        for (const Batched& b : batch) instances.push_back({list.meshes[b.mesh].transform, toVec(list.meshes[b.mesh].color)});
+        for (const Batched& b : batch) instances.push_back({b.model, toVec(list.meshes[b.mesh].color)});
         stream(instanceVbo, instanceCapacity, instances);
         block.model = glm::mat4(1.0f);
         block.normalMat = glm::mat4(1.0f);
@@ -672,7 +718,7 @@ struct GlRenderer::Impl {
             std::size_t end = first + 1;
             while (end < batch.size() && batch[end].key == batch[first].key) ++end;
             const MeshDraw& m = list.meshes[batch[first].mesh];
-            const MeshGpu& g = meshOf(m.kind, static_cast<int>((batch[first].key & 0xffu) >> 2) % kMeshDetails);
+            const MeshGpu& g = meshOf(static_cast<int>((batch[first].key & 0xffu) >> 2));
             // The closed primitives show only their outer faces, so the inner ones are culled before they cost
             // the rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a
             // right-handed space: a left-handed camera (its view and projection turn space over) or a
@@ -1081,16 +1127,15 @@ void GlRenderer::bakeFloor(const DrawList& list) {
         m.useCamera(list.camera);
         const ViewVolume volume(m.viewProj);
         // Each mesh at the level of detail the frame draws it with.
-        std::array<PrimitiveMesh, 6 * kMeshDetails> shapes;
-        for (std::size_t k = 0; k < shapes.size(); ++k) {
-            shapes[k] = buildPrimitive(static_cast<MeshKind>(k / kMeshDetails), static_cast<int>(k % kMeshDetails));
-        }
-        for (const MeshDraw& d : list.meshes) {
-            const Bounds b = boundsOf(d);
+        std::array<PrimitiveMesh, kShapes> shapes;
+        for (int k = 0; k < kShapes; ++k) shapes[static_cast<std::size_t>(k)] = buildShape(k);
+        for (const MeshDraw& drawn : list.meshes) {
+            const Bounds b = boundsOf(drawn);
             if (!volume.sees(b.centre, b.radius)) continue;
-            const int detail = m.detailOf(d, b);
-            if (detail < 0) continue;
-            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind) * kMeshDetails + static_cast<std::size_t>(detail)];
+            MeshDraw d = drawn;
+            const int shapeIndex = m.shapeOf(drawn, b, d.transform);
+            if (shapeIndex < 0) continue;
+            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(shapeIndex)];
             const auto first = static_cast<std::uint32_t>(vertices.size());
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.transform)));
             for (const MeshVertex& v : shape.vertices) {

@@ -146,6 +146,23 @@ PrimitiveMesh buildPrimitive(MeshKind kind, int detail) {
     return weld(out);
 }
 
+PrimitiveMesh buildTopFace(MeshKind kind, int detail) {
+    const Detail d = kDetails[std::clamp(detail, 0, kMeshDetails - 1)];
+    std::vector<MeshVertex> out;
+    const glm::vec3 up(0, 1, 0);
+    if (kind == MeshKind::Cylinder) {
+        const auto rim = [&](int j) {
+            const float t = 2 * kPi * static_cast<float>(j) / d.slices;
+            return glm::vec3(std::cos(t) * 0.5f, 1.0f, std::sin(t) * 0.5f);
+        };
+        for (int j = 1; j + 1 < d.slices; ++j) out.insert(out.end(), {{rim(0), up}, {rim(j), up}, {rim(j + 1), up}});
+    } else {
+        quad(out, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, up);
+    }
+    faceOutward(out);
+    return weld(out);
+}
+
 int meshDetailFor(float radiusPixels) {
     int level = 0;
     while (level + 1 < kMeshDetails && radiusPixels < kDetails[level].fromPixels) ++level;

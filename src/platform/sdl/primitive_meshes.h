@@ -27,6 +27,10 @@ inline constexpr int kMeshDetails = 7;
 
 PrimitiveMesh buildPrimitive(MeshKind kind, int detail = 0);
 
+/// The top face alone (+Y) of a box, or of a cylinder with that level's sides: what shows of one so flat on
+/// screen that its sides are under half a pixel, drawn turned or mirrored onto the face toward the camera.
+PrimitiveMesh buildTopFace(MeshKind kind, int detail = 0);
+
 /// The level of detail for a mesh whose bounding sphere is radiusPixels across on screen (its radius, in
 /// pixels): each level keeps the outline within half a pixel of the full mesh's.
 int meshDetailFor(float radiusPixels);

@@ -22,7 +22,7 @@ struct Detail {
     float fromPixels;
 };
 constexpr Detail kDetails[kMeshDetails] = {{24, 16, 26.0f}, {16, 10, 14.7f}, {12, 8, 10.2f}, {10, 6, 6.6f},
-                                           {8, 6, 3.7f},    {6, 4, 1.7f},    {4, 2, 0.0f}};
+                                           {8, 4, 3.7f},    {6, 4, 1.7f},    {4, 2, 0.0f}};
 
 void quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
     out.insert(out.end(), {{a, n}, {b, n}, {c, n}, {a, n}, {c, n}, {d, n}});

@@ -284,14 +284,16 @@ struct QuadState {
 constexpr std::uint64_t kImageKeepFrames = 600;
 /// Meshes smaller on screen than this radius, in pixels, are not drawn.
 constexpr float kSmallestMeshPixels = 1.0f;
-/// What a mesh is drawn with: a primitive at a level of detail (kind * kMeshDetails + level), or the top face
-/// alone of a flat box (kBoxTop) or cylinder (kCylinderTop + level).
-constexpr int kBoxTop = 6 * kMeshDetails, kCylinderTop = 7 * kMeshDetails, kShapes = 8 * kMeshDetails;
+/// What a mesh is drawn with: a primitive at a level of detail (kind * kMeshDetails + level), the top face
+/// alone of a flat box (kBoxTop) or cylinder (kCylinderTop + level), or a box's three faces toward the camera
+/// (kBoxFront).
+constexpr int kBoxTop = 6 * kMeshDetails, kCylinderTop = 7 * kMeshDetails, kBoxFront = 8 * kMeshDetails, kShapes = kBoxFront + 1;
 /// Sides under this height on screen, in pixels, are left off a flat box or cylinder (well under the levels of
 /// detail's half pixel: the rim of a disc is a long edge, and the pixels along it would all turn at once).
 constexpr float kFlatPixels = 0.3f;
 
 PrimitiveMesh buildShape(int shape) {
+    if (shape == kBoxFront) return buildBoxFront();
     if (shape == kBoxTop) return buildTopFace(MeshKind::Box);
     if (shape >= kCylinderTop) return buildTopFace(MeshKind::Cylinder, shape - kCylinderTop);
     return buildPrimitive(static_cast<MeshKind>(shape / kMeshDetails), shape % kMeshDetails);
@@ -668,7 +670,19 @@ struct GlRenderer::Impl {
                 }
             }
         }
-        if (thickness * nearest >= kFlatPixels) return first + detail;
+        if (thickness * nearest >= kFlatPixels) {
+            if (m.kind != MeshKind::Box) return first + detail;
+            // A box shows at most the face on the camera's side of each axis: its faces toward +x, +y and +z,
+            // mirrored on each axis where the camera is on the other side (a box is the same box mirrored).
+            const glm::mat3 t(m.transform);
+            const float turn = glm::determinant(t) < 0.0f ? -1.0f : 1.0f;
+            const glm::vec3 toCamera = camPos - glm::vec3(m.transform[3]);
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec3 outward = glm::cross(t[(k + 1) % 3], t[(k + 2) % 3]) * turn; // the +k face's normal
+                if (glm::dot(toCamera, outward) < 0.0f) model[k] = -model[k];
+            }
+            return kBoxFront;
+        }
         // The top face turned onto that axis (a box's three axes in turn), then mirrored when the camera is on the
         // other side.
         glm::mat4 onto(0.0f);

@@ -163,6 +163,18 @@ PrimitiveMesh buildTopFace(MeshKind kind, int detail) {
     return weld(out);
 }
 
+PrimitiveMesh buildBoxFront() {
+    std::vector<MeshVertex> all, out;
+    box(all);
+    // box() lays the faces out by axis, the -1 side first: keep the +1 sides.
+    for (std::size_t i = 0; i < all.size(); i += 6) {
+        const glm::vec3 n = all[i].normal;
+        if (n.x + n.y + n.z > 0.0f) out.insert(out.end(), all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(i + 6));
+    }
+    faceOutward(out);
+    return weld(out);
+}
+
 int meshDetailFor(float radiusPixels) {
     int level = 0;
     while (level + 1 < kMeshDetails && radiusPixels < kDetails[level].fromPixels) ++level;

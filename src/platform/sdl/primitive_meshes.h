@@ -31,6 +31,10 @@ PrimitiveMesh buildPrimitive(MeshKind kind, int detail = 0);
 /// screen that its sides are under half a pixel, drawn turned or mirrored onto the face toward the camera.
 PrimitiveMesh buildTopFace(MeshKind kind, int detail = 0);
 
+/// The three faces of a box toward +X, +Y and +Z: all that can show of a box seen from that side on each axis
+/// (drawn mirrored for the others), so the three turned away cost nothing.
+PrimitiveMesh buildBoxFront();
+
 /// The level of detail for a mesh whose bounding sphere is radiusPixels across on screen (its radius, in
 /// pixels): each level keeps the outline within half a pixel of the full mesh's.
 int meshDetailFor(float radiusPixels);

@@ -438,7 +438,7 @@ TEST_F(GlRendererTest, AFlatBoxOrCylinderShowsItsFaceFromAboveAndFromBelow) {
     } cases[] = {
         {"flat box", MeshKind::Box, 0.004f, 2},
         {"flat cylinder", MeshKind::Cylinder, 0.002f, 22},
-        {"box with sides", MeshKind::Box, 0.4f, 12},
+        {"box with sides", MeshKind::Box, 0.4f, 6}, // the three faces toward the camera
         {"cylinder with sides", MeshKind::Cylinder, 0.2f, 96},
     };
     for (const auto& c : cases) {

@@ -286,13 +286,23 @@ constexpr std::uint64_t kImageKeepFrames = 600;
 constexpr float kSmallestMeshPixels = 1.0f;
 /// What a mesh is drawn with: a primitive at a level of detail (kind * kMeshDetails + level), the top face
 /// alone of a flat box (kBoxTop) or cylinder (kCylinderTop + level), or a box's three faces toward the camera
-/// (kBoxFront).
-constexpr int kBoxTop = 6 * kMeshDetails, kCylinderTop = 7 * kMeshDetails, kBoxFront = 8 * kMeshDetails, kShapes = kBoxFront + 1;
+/// (kBoxFront), or a cylinder without the cap turned from it (kCylinderOpen + level). Below 64, as a batch's key
+/// keeps it in six bits.
+constexpr int kBoxTop = 6 * kMeshDetails, kCylinderTop = 7 * kMeshDetails, kBoxFront = 8 * kMeshDetails,
+              kCylinderOpen = kBoxFront + 1, kShapes = kCylinderOpen + kMeshDetails;
+static_assert(kShapes <= 64, "a batch's key holds a shape in six bits");
+/// Shapes drawn with no face turned from the camera (the plane shows both sides; a box's front and the lids are
+/// laid toward it), so with no culling, and mirrored ones share a call with the others.
+constexpr bool facesCamera(int shape) {
+    return shape == static_cast<int>(MeshKind::Plane) * kMeshDetails || shape == kBoxFront || shape == kBoxTop ||
+           (shape >= kCylinderTop && shape < kCylinderTop + kMeshDetails);
+}
 /// Sides under this height on screen, in pixels, are left off a flat box or cylinder (well under the levels of
 /// detail's half pixel: the rim of a disc is a long edge, and the pixels along it would all turn at once).
 constexpr float kFlatPixels = 0.3f;
 
 PrimitiveMesh buildShape(int shape) {
+    if (shape >= kCylinderOpen) return buildOpenCylinder(shape - kCylinderOpen);
     if (shape == kBoxFront) return buildBoxFront();
     if (shape == kBoxTop) return buildTopFace(MeshKind::Box);
     if (shape >= kCylinderTop) return buildTopFace(MeshKind::Cylinder, shape - kCylinderTop);
@@ -655,7 +665,8 @@ struct GlRenderer::Impl {
             radiusPixels *= left;
         }
         const int detail = m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
-        if (m.kind != MeshKind::Box && m.kind != MeshKind::Cylinder) return first + detail;
+        // The cut-down shapes below are for opaque meshes: one seen through must keep its faces culled by winding.
+        if ((m.kind != MeshKind::Box && m.kind != MeshKind::Cylinder) || m.color.a < 0.999f) return first + detail;
         // The thinnest way through, at the mesh's nearest point: a box's along any of its axes, a cylinder's along
         // its own (it is 2 tall).
         const float nearest = pixelsPerUnit / (depth - b.radius);
@@ -671,7 +682,17 @@ struct GlRenderer::Impl {
             }
         }
         if (thickness * nearest >= kFlatPixels) {
-            if (m.kind != MeshKind::Box) return first + detail;
+            if (m.kind == MeshKind::Cylinder) {
+                // At most one cap shows: the top one, mirrored onto the bottom when the camera is below.
+                const glm::mat3 t(m.transform);
+                const glm::vec3 outward = glm::cross(t[2], t[0]) * (glm::determinant(t) < 0.0f ? -1.0f : 1.0f);
+                // Turned over (mirrored in x as well as y), so it keeps its winding and its batch.
+                if (glm::dot(camPos - glm::vec3(m.transform[3]), outward) < 0.0f) {
+                    model[0] = -model[0];
+                    model[1] = -model[1];
+                }
+                return kCylinderOpen + detail;
+            }
             // A box shows at most the face on the camera's side of each axis: its faces toward +x, +y and +z,
             // mirrored on each axis where the camera is on the other side (a box is the same box mirrored).
             const glm::mat3 t(m.transform);
@@ -714,7 +735,7 @@ struct GlRenderer::Impl {
             glm::mat4 model;
             const int shape = shapeOf(m, b, model);
             if (shape < 0) continue;
-            const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(model)) < 0.0f;
+            const bool ccw = !facesCamera(shape) && viewTurn * glm::determinant(glm::mat3(model)) < 0.0f;
             const std::uint64_t look = (static_cast<std::uint64_t>(shape) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
             batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i, model});
         }
@@ -737,7 +758,7 @@ struct GlRenderer::Impl {
             // the rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a
             // right-handed space: a left-handed camera (its view and projection turn space over) or a
             // mirroring transform sees them clockwise.
-            if (m.kind == MeshKind::Plane) {
+            if (facesCamera(static_cast<int>((batch[first].key & 0xffu) >> 2))) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);

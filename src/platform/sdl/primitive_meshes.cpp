@@ -73,7 +73,7 @@ void roundBody(std::vector<MeshVertex>& out, float r, float lift, Detail d) {
 }
 
 // A cylinder (top radius rTop) or a cone (rTop 0) from y0 to y1, with caps.
-void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1, Detail d) {
+void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1, Detail d, bool bottomCap = true) {
     const int slices = d.slices;
     const float slope = (rBottom - rTop) / (y1 - y0);
     for (int j = 0; j < slices; ++j) {
@@ -92,7 +92,7 @@ void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, fl
     };
     const glm::vec3 down(0, -1, 0), up(0, 1, 0);
     for (int j = 1; j + 1 < slices; ++j) {
-        out.insert(out.end(), {{rim(rBottom, y0, 0), down}, {rim(rBottom, y0, j + 1), down}, {rim(rBottom, y0, j), down}});
+        if (bottomCap) out.insert(out.end(), {{rim(rBottom, y0, 0), down}, {rim(rBottom, y0, j + 1), down}, {rim(rBottom, y0, j), down}});
         if (rTop > 0.0f) out.insert(out.end(), {{rim(rTop, y1, 0), up}, {rim(rTop, y1, j), up}, {rim(rTop, y1, j + 1), up}});
     }
 }
@@ -159,6 +159,13 @@ PrimitiveMesh buildTopFace(MeshKind kind, int detail) {
     } else {
         quad(out, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, up);
     }
+    faceOutward(out);
+    return weld(out);
+}
+
+PrimitiveMesh buildOpenCylinder(int detail) {
+    std::vector<MeshVertex> out;
+    lathe(out, 0.5f, 0.5f, -1.0f, 1.0f, kDetails[std::clamp(detail, 0, kMeshDetails - 1)], false);
     faceOutward(out);
     return weld(out);
 }

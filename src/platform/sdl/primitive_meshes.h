@@ -35,6 +35,10 @@ PrimitiveMesh buildTopFace(MeshKind kind, int detail = 0);
 /// (drawn mirrored for the others), so the three turned away cost nothing.
 PrimitiveMesh buildBoxFront();
 
+/// A cylinder without its bottom cap: all that can show of one seen from above its bottom (drawn mirrored for
+/// one seen from below its top).
+PrimitiveMesh buildOpenCylinder(int detail = 0);
+
 /// The level of detail for a mesh whose bounding sphere is radiusPixels across on screen (its radius, in
 /// pixels): each level keeps the outline within half a pixel of the full mesh's.
 int meshDetailFor(float radiusPixels);

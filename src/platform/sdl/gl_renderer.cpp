@@ -552,7 +552,9 @@ struct GlRenderer::Impl {
     void quad(const std::array<glm::vec3, 4>& c, const Rect& uv, glm::vec4 color, glm::vec4 look) {
         const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
         const glm::vec2 l[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const glm::vec2 extent = look.y != 0.0f ? pixelExtent(c) : glm::vec2(1.0f);
+        // Only the shapes with a sharp edge smooth it by their size on screen (a soft dot, every shadow, fades by itself).
+        const bool edged = look.y != 0.0f && look.y != static_cast<float>(SpriteShape::SoftDot);
+        const glm::vec2 extent = edged ? pixelExtent(c) : glm::vec2(1.0f);
         for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], look, t[i], glm::vec4(l[i], extent), color});
     }
 

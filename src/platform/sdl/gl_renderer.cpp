@@ -379,6 +379,8 @@ struct GlRenderer::Impl {
     GLuint defaultsVbo = 0;   // one VertexDefaults
     std::array<MeshGpu, kShapes> meshes{}; // by shape (shapeOf)
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint quadIbo = 0;          // two triangles over each four corners, for as many quads as the largest batch
+    std::size_t quadsIndexed = 0;
     GLuint instanceVbo = 0; // the frame's mesh instances
     GLsizeiptr instanceCapacity = 0;
     std::vector<MeshInstance> instances;
@@ -422,6 +424,7 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &floor.ibo);
         glDeleteVertexArrays(1, &floor.vao);
         glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &quadIbo);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &defaultsVbo);
         glDeleteBuffers(1, &blockBuffer);
@@ -528,8 +531,21 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, state.texture);
         glBindVertexArray(quadVao);
         stream(quadVbo, quadCapacity, verts);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        counted(static_cast<long>(verts.size() / 3));
+        // Each quad is four corners drawn as two triangles by index, so a GL shades each corner once.
+        const std::size_t quads = verts.size() / 4;
+        if (quads > quadsIndexed) {
+            quadsIndexed = std::max<std::size_t>({quads, quadsIndexed * 2, 256});
+            std::vector<std::uint32_t> indices;
+            indices.reserve(quadsIndexed * 6);
+            for (std::uint32_t q = 0; q < quadsIndexed; ++q) {
+                for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo); // kept by the quads' vertex array
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                         GL_STATIC_DRAW);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        counted(static_cast<long>(quads * 2));
         verts.clear();
     }
 
@@ -555,7 +571,7 @@ struct GlRenderer::Impl {
         // Only the shapes with a sharp edge smooth it by their size on screen (a soft dot, every shadow, fades by itself).
         const bool edged = look.y != 0.0f && look.y != static_cast<float>(SpriteShape::SoftDot);
         const glm::vec2 extent = edged ? pixelExtent(c) : glm::vec2(1.0f);
-        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], look, t[i], glm::vec4(l[i], extent), color});
+        for (int i = 0; i < 4; ++i) verts.push_back({c[i], look, t[i], glm::vec4(l[i], extent), color});
     }
 
     // ---- world pass ----
@@ -861,7 +877,7 @@ struct GlRenderer::Impl {
                 const glm::vec4 look = kPlainLook;
                 const QuadVertex a{left[i], look, {0, v0}, {0, v0, 1, 1}, c0}, b{right[i], look, {1, v0}, {1, v0, 1, 1}, c0};
                 const QuadVertex c{right[i + 1], look, {1, v1}, {1, v1, 1, 1}, c1}, d{left[i + 1], look, {0, v1}, {0, v1, 1, 1}, c1};
-                verts.insert(verts.end(), {a, b, c, a, c, d});
+                verts.insert(verts.end(), {a, b, c, d});
             }
         }
         flush();
@@ -1053,6 +1069,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
 
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
+    glGenBuffers(1, &m.quadIbo);
     glBindVertexArray(m.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
     m.quadCapacity = 256 * static_cast<GLsizeiptr>(sizeof(QuadVertex)); // grows with the largest batch

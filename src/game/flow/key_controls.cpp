@@ -93,7 +93,6 @@ void KeyControls::preUpdate() {
         holding_ = false;
     }
     engine::Input& in = engine_.input();
-    const bool running = scene_ == "Game" && !GameManager::isGameOver && !engine_.findActive("PausePanel");
     if (anyDown(in, {"escape", "pad_b"})) {
         if (holding_) {
             in.setPointer(false, in.mousePosition());
@@ -102,6 +101,13 @@ void KeyControls::preUpdate() {
         pressFirst(backButtons());
         return;
     }
+    // Most frames no key is touched and none holds: nothing below would act, so the scene (a long track is
+    // tens of thousands of objects) is not searched for the pause panel.
+    if (!holding_ && !anyHeld(in, {"space", "up", "w", "pad_a"}) &&
+        !anyDown(in, {"left", "a", "pad_left", "right", "d", "pad_right", "return", "keypad enter"})) {
+        return;
+    }
+    const bool running = scene_ == "Game" && !GameManager::isGameOver && !engine_.findActive("PausePanel");
     if (running) {
         steer();
         return;

@@ -28,11 +28,12 @@ namespace platform::sdl {
 
 namespace {
 
-// One program draws everything: a software GL pays for each program it loads
-// (on Mesa's llvmpipe about 1 MB), and a screen never needs two. Meshes come
-// with positions and normals, quads with positions, texture and local
-// coordinates and colours; each kind's vertex array reads the other's
-// attributes from a one-vertex buffer of defaults.
+// Two programs draw everything: one for the meshes and one for the quads (interface, sprites, text,
+// particles, shadows). A software GL pays for each program it loads (on Mesa's llvmpipe about 1 MB), so there
+// are no more; but one program for both would cost every mesh pixel the quads' shapes and fills, and every
+// mesh triangle the set-up of their attributes, since llvmpipe runs both sides of a branch. Meshes come with
+// positions and normals, quads with positions, texture and local coordinates and colours; each kind's vertex
+// array reads the attributes it lacks from a one-vertex buffer of defaults.
 //
 // All settings sit in one uniform block in a buffer of ours. Plain uniforms,
 // attributes left off and screen-space derivatives (fwidth) each make Mesa's
@@ -58,47 +59,83 @@ layout(std140) uniform Draw {
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aNormal; // a quad's look instead: what it samples, its shape and its size
+layout(location = 1) in vec4 aLook; // what it samples, its shape and its size
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec4 aColor;
-layout(location = 5) in vec4 aModel0; // a mesh instance's local-to-world matrix, by column
+out vec2 vUv;
+out vec4 vLocal;
+out vec4 vColor;
+flat out vec4 vLook;
+void main() {
+    vLook = aLook;
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 aColor;  // a merged mesh's colour per vertex (white otherwise)
+layout(location = 5) in vec4 aModel0; // an instance's local-to-world matrix, by column
 layout(location = 6) in vec4 aModel1;
 layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
 layout(location = 9) in vec4 aTint;   // and its colour
 out vec3 vNormal;
 out vec3 vWorld;
-out vec2 vUv;
-out vec4 vLocal;
 out vec4 vColor;
-flat out vec4 vLook;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uKind.x != 0 ? transpose(inverse(mat3(model))) * aNormal.xyz : aNormal.xyz;
-    vLook = aNormal;
-    vUv = aUv;
-    vLocal = aLocal;
+    // The normals turn with the inverse transpose of the model's 3x3, which is its cofactor matrix over the
+    // determinant; the fragment normalises, so only the determinant's sign is needed (it flips a mirrored mesh).
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
     vColor = aColor * aTint;
     gl_Position = uMatrix * w;
 }
 )";
 
-// Meshes are drawn instanced: the instances of one primitive that share a
-// look (lit or not, and which way their faces wind) go in one call, each with
-// its matrix and colour as attributes; quads read an identity matrix.
-// Mode 0 draws a quad: vLocal.xy runs 0..1 across it from its top-left
+// Meshes are drawn instanced: the instances of one primitive that share a look (lit or not, and which way
+// their faces wind) go in one call, each with its matrix and colour as attributes. uKind.x is 1 for a shaded
+// mesh, 2 for an unlit one.
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    vec4 base = uColor * vColor;
+    vec3 c = base.rgb;
+    if (uKind.x != 2) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, uToLight.xyz), 0.0);
+        // A touch of sky light from above keeps shaded sides from going flat.
+        vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
+        vec3 v = normalize(uCamPos.xyz - vWorld);
+        vec3 h = normalize(v + uToLight.xyz);
+        float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
+        c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
+    }
+    // Far off, meshes fade into the sky's colour, so what the draw distance leaves out is never seen to go.
+    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, vWorld)));
+    outColor = vec4(c * base.a, base.a); // premultiplied, like everything drawn
+}
+)";
+
+// A quad: vLocal.xy runs 0..1 across it from its top-left
 // corner, vLocal.zw is its size on screen in pixels; shapes and fills are cut
 // from it, so they need no geometry of their own. Each quad brings its look
 // (vLook): x what it samples (0 nothing, 1 the picture, 2 the glyph atlas),
 // y its shape, zw its size in its own units; so pictures, shapes and text go
 // in one batch, which breaks only where the picture or the fill changes.
-// Mode 1 draws a shaded mesh in uColor, 2 an unlit one.
 const char* kFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUv;
 in vec4 vLocal;
 in vec4 vColor;
@@ -125,25 +162,7 @@ float sdStar(vec2 p, float r, float rf) {
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
-vec4 shadeMesh() {
-    vec4 base = uColor * vColor; // a merged mesh brings its colours per vertex, others read white
-    vec3 c = base.rgb;
-    if (uKind.x != 2) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, uToLight.xyz), 0.0);
-        // A touch of sky light from above keeps shaded sides from going flat.
-        vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
-        vec3 v = normalize(uCamPos.xyz - vWorld);
-        vec3 h = normalize(v + uToLight.xyz);
-        float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
-        c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
-    }
-    // Far off, meshes fade into the sky's colour, so what the draw distance leaves out is never seen to go.
-    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, vWorld)));
-    return vec4(c * base.a, base.a); // premultiplied, like everything drawn
-}
 void main() {
-    if (uKind.x != 0) { outColor = shadeMesh(); return; }
     int fill = uKind.w;
     float amount = uShapeSize.z;
     if (fill == 1) {
@@ -265,6 +284,33 @@ struct QuadState {
 constexpr std::uint64_t kImageKeepFrames = 600;
 /// Meshes smaller on screen than this radius, in pixels, are not drawn.
 constexpr float kSmallestMeshPixels = 1.0f;
+/// What a mesh is drawn with: a primitive at a level of detail (kind * kMeshDetails + level), the top face
+/// alone of a flat box (kBoxTop) or cylinder (kCylinderTop + level), or a box's three faces toward the camera
+/// (kBoxFront), or a cylinder without the cap turned from it (kCylinderOpen + level). Below 64, as a batch's key
+/// keeps it in six bits.
+constexpr int kBoxTop = 6 * kMeshDetails, kCylinderTop = 7 * kMeshDetails, kBoxFront = 8 * kMeshDetails,
+              kCylinderOpen = kBoxFront + 1, kShapes = kCylinderOpen + kMeshDetails;
+static_assert(kShapes <= 64, "a batch's key holds a shape in six bits");
+/// Shapes drawn with no face turned from the camera (the plane shows both sides; a box's front and the lids are
+/// laid toward it), so with no culling, and mirrored ones share a call with the others.
+constexpr bool facesCamera(int shape) {
+    return shape == static_cast<int>(MeshKind::Plane) * kMeshDetails || shape == kBoxFront || shape == kBoxTop ||
+           (shape >= kCylinderTop && shape < kCylinderTop + kMeshDetails);
+}
+/// Sides under this height on screen, in pixels, are left off a flat box or cylinder (well under the levels of
+/// detail's half pixel: the rim of a disc is a long edge, and the pixels along it would all turn at once).
+constexpr float kFlatPixels = 0.3f;
+
+PrimitiveMesh buildShape(int shape) {
+    if (shape >= kCylinderOpen) return buildOpenCylinder(shape - kCylinderOpen);
+    if (shape == kBoxFront) return buildBoxFront();
+    if (shape == kBoxTop) return buildTopFace(MeshKind::Box);
+    if (shape >= kCylinderTop) return buildTopFace(MeshKind::Cylinder, shape - kCylinderTop);
+    return buildPrimitive(static_cast<MeshKind>(shape / kMeshDetails), shape % kMeshDetails);
+}
+
+/// Meshes with less of their colour left in the haze than this are not drawn.
+constexpr float kFaintestInHaze = 1.0f / 12.0f;
 
 // Uploads RGBA pixels with a full mipmap chain, each level the 2x2 average of the one above. Made here rather
 // than by glGenerateMipmap: a software GL builds mipmaps with shaders of its own, compiled when the first
@@ -326,18 +372,22 @@ struct GlRenderer::Impl {
 
     std::unique_ptr<ProgramCache> programs;
     std::string header; // the GLSL version line the sources start with
-    GLuint program = 0;
+    GLuint program = 0;     // quads
+    GLuint meshProgram = 0; // meshes
     GLuint blockBuffer = 0;   // the uniform block's storage
     DrawBlock block;          // what the next draw reads from it
     GLuint defaultsVbo = 0;   // one VertexDefaults
-    std::array<MeshGpu, 6 * kMeshDetails> meshes{}; // by kind, then level of detail
+    std::array<MeshGpu, kShapes> meshes{}; // by shape (shapeOf)
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint quadIbo = 0;          // two triangles over each four corners, for as many quads as the largest batch
+    std::size_t quadsIndexed = 0;
     GLuint instanceVbo = 0; // the frame's mesh instances
     GLsizeiptr instanceCapacity = 0;
     std::vector<MeshInstance> instances;
     struct Batched {
         std::uint64_t key; // what must be alike to share a call
         std::size_t mesh;  // index in the list
+        glm::mat4 model;   // what it is drawn with (shapeOf)
     };
     std::vector<Batched> batch;
     GLsizeiptr quadCapacity = 0;
@@ -374,11 +424,13 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &floor.ibo);
         glDeleteVertexArrays(1, &floor.vao);
         glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &quadIbo);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &defaultsVbo);
         glDeleteBuffers(1, &blockBuffer);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteProgram(program);
+        glDeleteProgram(meshProgram);
     }
 
     // ---- image textures ----
@@ -479,8 +531,21 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, state.texture);
         glBindVertexArray(quadVao);
         stream(quadVbo, quadCapacity, verts);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-        counted(static_cast<long>(verts.size() / 3));
+        // Each quad is four corners drawn as two triangles by index, so a GL shades each corner once.
+        const std::size_t quads = verts.size() / 4;
+        if (quads > quadsIndexed) {
+            quadsIndexed = std::max<std::size_t>({quads, quadsIndexed * 2, 256});
+            std::vector<std::uint32_t> indices;
+            indices.reserve(quadsIndexed * 6);
+            for (std::uint32_t q = 0; q < quadsIndexed; ++q) {
+                for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo); // kept by the quads' vertex array
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                         GL_STATIC_DRAW);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        counted(static_cast<long>(quads * 2));
         verts.clear();
     }
 
@@ -503,8 +568,10 @@ struct GlRenderer::Impl {
     void quad(const std::array<glm::vec3, 4>& c, const Rect& uv, glm::vec4 color, glm::vec4 look) {
         const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
         const glm::vec2 l[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const glm::vec2 extent = look.y != 0.0f ? pixelExtent(c) : glm::vec2(1.0f);
-        for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back({c[i], look, t[i], glm::vec4(l[i], extent), color});
+        // Only the shapes with a sharp edge smooth it by their size on screen (a soft dot, every shadow, fades by itself).
+        const bool edged = look.y != 0.0f && look.y != static_cast<float>(SpriteShape::SoftDot);
+        const glm::vec2 extent = edged ? pixelExtent(c) : glm::vec2(1.0f);
+        for (int i = 0; i < 4; ++i) verts.push_back({c[i], look, t[i], glm::vec4(l[i], extent), color});
     }
 
     // ---- world pass ----
@@ -537,10 +604,10 @@ struct GlRenderer::Impl {
     }
 
     // Uploaded when first drawn: most screens use one or two of the primitives.
-    const MeshGpu& meshOf(MeshKind kind, int detail) {
-        MeshGpu& g = meshes[static_cast<std::size_t>(kind) * kMeshDetails + static_cast<std::size_t>(detail)];
+    const MeshGpu& meshOf(int shape) {
+        MeshGpu& g = meshes[static_cast<std::size_t>(shape)];
         if (g.vao != 0) return g;
-        const PrimitiveMesh mesh = buildPrimitive(kind, detail);
+        const PrimitiveMesh mesh = buildShape(shape);
         const std::vector<MeshVertex>& v = mesh.vertices;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -589,22 +656,87 @@ struct GlRenderer::Impl {
         block.camPos = glm::vec4(camPos, 1.0f);
     }
 
-    /// The level of detail a mesh is drawn with, from its size on screen (useCamera() set the camera); -1 for a
-    /// mesh under a pixel in radius, which is left out: it would touch a pixel or two at most, flickering as it
-    /// moves, and a long straight track shows thousands of them. Planes (the ground) are always drawn.
-    int detailOf(const MeshDraw& m, const Bounds& b) const {
-        if (m.kind == MeshKind::Plane) return 0;
+    /// What a mesh is drawn with (a shape, see kShapes), from its size on screen (useCamera() set the camera),
+    /// and the transform to draw that with; -1 for a mesh under a pixel in radius, which is left out: it would
+    /// touch a pixel or two at most, flickering as it moves, and a long straight track shows thousands of them.
+    /// Planes (the ground) are always drawn.
+    /// In the haze a mesh shows only the part of its colour the haze leaves, so the slip of a coarser outline
+    /// shows that much less: its size counts for that part; and one all but gone in it (under a twelfth of its
+    /// colour left, a step of at most 20 levels of 255 as it comes out of the haze) is left out.
+    /// A box or a cylinder so flat that its sides would be under a third of a pixel tall is drawn as its face
+    /// toward the camera alone (the ground's dashes, the discs under the items, far coins): the outline moves by
+    /// less than the levels of detail let it.
+    int shapeOf(const MeshDraw& m, const Bounds& b, glm::mat4& model) const {
+        model = m.transform;
+        const int first = static_cast<int>(m.kind) * kMeshDetails;
+        if (m.kind == MeshKind::Plane) return first;
         const float depth = (viewProj * glm::vec4(b.centre, 1.0f)).w;
-        if (depth <= b.radius) return 0;
-        const float radiusPixels = b.radius * projection[1][1] * static_cast<float>(pixelHeight) * 0.5f / depth;
+        if (depth <= b.radius) return first;
+        const float pixelsPerUnit = projection[1][1] * static_cast<float>(pixelHeight) * 0.5f;
+        float radiusPixels = b.radius * pixelsPerUnit / depth;
         if (radiusPixels < kSmallestMeshPixels) return -1;
-        return m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
+        if (block.hazeEnd.x > block.haze.w) {
+            // The haze of the mesh's nearest point, as the shaders reckon it.
+            const float t = std::clamp((glm::distance(camPos, b.centre) - b.radius - block.haze.w) / (block.hazeEnd.x - block.haze.w), 0.0f, 1.0f);
+            const float left = 1.0f - t * t * (3.0f - 2.0f * t);
+            if (left < kFaintestInHaze) return -1;
+            radiusPixels *= left;
+        }
+        const int detail = m.kind == MeshKind::Box ? 0 : meshDetailFor(radiusPixels);
+        // The cut-down shapes below are for opaque meshes: one seen through must keep its faces culled by winding.
+        if ((m.kind != MeshKind::Box && m.kind != MeshKind::Cylinder) || m.color.a < 0.999f) return first + detail;
+        // The thinnest way through, at the mesh's nearest point: a box's along any of its axes, a cylinder's along
+        // its own (it is 2 tall).
+        const float nearest = pixelsPerUnit / (depth - b.radius);
+        int axis = 1;
+        float thickness = glm::length(glm::vec3(m.transform[1])) * (m.kind == MeshKind::Cylinder ? 2.0f : 1.0f);
+        if (m.kind == MeshKind::Box) {
+            for (int k : {0, 2}) {
+                const float t = glm::length(glm::vec3(m.transform[k]));
+                if (t < thickness) {
+                    thickness = t;
+                    axis = k;
+                }
+            }
+        }
+        if (thickness * nearest >= kFlatPixels) {
+            if (m.kind == MeshKind::Cylinder) {
+                // At most one cap shows: the top one, mirrored onto the bottom when the camera is below.
+                const glm::mat3 t(m.transform);
+                const glm::vec3 outward = glm::cross(t[2], t[0]) * (glm::determinant(t) < 0.0f ? -1.0f : 1.0f);
+                // Turned over (mirrored in x as well as y), so it keeps its winding and its batch.
+                if (glm::dot(camPos - glm::vec3(m.transform[3]), outward) < 0.0f) {
+                    model[0] = -model[0];
+                    model[1] = -model[1];
+                }
+                return kCylinderOpen + detail;
+            }
+            // A box shows at most the face on the camera's side of each axis: its faces toward +x, +y and +z,
+            // mirrored on each axis where the camera is on the other side (a box is the same box mirrored).
+            const glm::mat3 t(m.transform);
+            const float turn = glm::determinant(t) < 0.0f ? -1.0f : 1.0f;
+            const glm::vec3 toCamera = camPos - glm::vec3(m.transform[3]);
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec3 outward = glm::cross(t[(k + 1) % 3], t[(k + 2) % 3]) * turn; // the +k face's normal
+                if (glm::dot(toCamera, outward) < 0.0f) model[k] = -model[k];
+            }
+            return kBoxFront;
+        }
+        // The top face turned onto that axis (a box's three axes in turn), then mirrored when the camera is on the
+        // other side.
+        glm::mat4 onto(0.0f);
+        onto[3][3] = 1.0f;
+        for (int k = 0; k < 3; ++k) onto[k][(axis + k + 2) % 3] = 1.0f; // local y goes to the axis
+        const glm::vec3 normal = glm::vec3(m.transform * onto[1]);
+        if (glm::dot(camPos - b.centre, normal) < 0.0f) onto[1] = -onto[1];
+        model = m.transform * onto;
+        return m.kind == MeshKind::Box ? kBoxTop : kCylinderTop + detail;
     }
 
     void drawMeshes(const DrawList& list, bool translucent) {
         if (list.meshes.empty()) return;
         flush();
-        glUseProgram(program);
+        glUseProgram(meshProgram);
         lightFor(list);
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
         const ViewVolume volume(viewProj);
@@ -618,19 +750,19 @@ struct GlRenderer::Impl {
             if ((m.color.a < 0.999f) != translucent) continue;
             const Bounds b = boundsOf(m);
             if (!volume.sees(b.centre, b.radius)) continue;
-            const int detail = detailOf(m, b);
-            if (detail < 0) continue;
-            const bool ccw = m.kind != MeshKind::Plane && viewTurn * glm::determinant(glm::mat3(m.transform)) < 0.0f;
-            const std::uint64_t shape = static_cast<std::uint64_t>(m.kind) * kMeshDetails + static_cast<std::uint64_t>(detail);
-            const std::uint64_t look = (shape << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
-            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i});
+            glm::mat4 model;
+            const int shape = shapeOf(m, b, model);
+            if (shape < 0) continue;
+            const bool ccw = !facesCamera(shape) && viewTurn * glm::determinant(glm::mat3(model)) < 0.0f;
+            const std::uint64_t look = (static_cast<std::uint64_t>(shape) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
+            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i, model});
         }
         if (batch.empty()) return;
         if (!translucent) {
             std::stable_sort(batch.begin(), batch.end(), [](const Batched& a, const Batched& b) { return a.key < b.key; });
         }
         instances.clear();
-        for (const Batched& b : batch) instances.push_back({list.meshes[b.mesh].transform, toVec(list.meshes[b.mesh].color)});
+        for (const Batched& b : batch) instances.push_back({b.model, toVec(list.meshes[b.mesh].color)});
         stream(instanceVbo, instanceCapacity, instances);
         block.model = glm::mat4(1.0f);
         block.normalMat = glm::mat4(1.0f);
@@ -639,12 +771,12 @@ struct GlRenderer::Impl {
             std::size_t end = first + 1;
             while (end < batch.size() && batch[end].key == batch[first].key) ++end;
             const MeshDraw& m = list.meshes[batch[first].mesh];
-            const MeshGpu& g = meshOf(m.kind, static_cast<int>((batch[first].key & 0xffu) >> 2) % kMeshDetails);
+            const MeshGpu& g = meshOf(static_cast<int>((batch[first].key & 0xffu) >> 2));
             // The closed primitives show only their outer faces, so the inner ones are culled before they cost
             // the rasteriser anything; the plane shows both sides. Outer faces wind counter-clockwise in a
             // right-handed space: a left-handed camera (its view and projection turn space over) or a
             // mirroring transform sees them clockwise.
-            if (m.kind == MeshKind::Plane) {
+            if (facesCamera(static_cast<int>((batch[first].key & 0xffu) >> 2))) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
@@ -745,7 +877,7 @@ struct GlRenderer::Impl {
                 const glm::vec4 look = kPlainLook;
                 const QuadVertex a{left[i], look, {0, v0}, {0, v0, 1, 1}, c0}, b{right[i], look, {1, v0}, {1, v0, 1, 1}, c0};
                 const QuadVertex c{right[i + 1], look, {1, v1}, {1, v1, 1, 1}, c1}, d{left[i + 1], look, {0, v1}, {0, v1, 1, 1}, c1};
-                verts.insert(verts.end(), {a, b, c, a, c, d});
+                verts.insert(verts.end(), {a, b, c, d});
             }
         }
         flush();
@@ -909,9 +1041,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     Impl& m = *r->impl_;
     m.programs = std::make_unique<ProgramCache>(programCache);
     m.header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    // Every frame draws with this one, so a GL that cannot build it fails here, at start.
-    m.program = m.programs->program("scene", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
+    // Frames draw with these, so a GL that cannot build them fails here, at start.
+    m.program = m.programs->program("quads", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
     if (!m.program) return nullptr;
+    m.meshProgram = m.programs->program("meshes", m.header + kBlock + kMeshVertex, m.header + kBlock + kMeshFragment, error);
+    if (!m.meshProgram) return nullptr;
     // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now; once
     // freed, it still sits in the heap's middle until trimmed.
     glReleaseShaderCompiler();
@@ -923,6 +1057,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glUniform1i(glGetUniformLocation(m.program, "uTex"), 0);
     glUniform1i(glGetUniformLocation(m.program, "uGlyphs"), 1);
     glUniformBlockBinding(m.program, glGetUniformBlockIndex(m.program, "Draw"), 0);
+    glUniformBlockBinding(m.meshProgram, glGetUniformBlockIndex(m.meshProgram, "Draw"), 0);
     glGenBuffers(1, &m.blockBuffer);
     glBindBuffer(GL_UNIFORM_BUFFER, m.blockBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(DrawBlock), &m.block, GL_DYNAMIC_DRAW);
@@ -934,6 +1069,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
 
     glGenVertexArrays(1, &m.quadVao);
     glGenBuffers(1, &m.quadVbo);
+    glGenBuffers(1, &m.quadIbo);
     glBindVertexArray(m.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
     m.quadCapacity = 256 * static_cast<GLsizeiptr>(sizeof(QuadVertex)); // grows with the largest batch
@@ -1045,16 +1181,15 @@ void GlRenderer::bakeFloor(const DrawList& list) {
         m.useCamera(list.camera);
         const ViewVolume volume(m.viewProj);
         // Each mesh at the level of detail the frame draws it with.
-        std::array<PrimitiveMesh, 6 * kMeshDetails> shapes;
-        for (std::size_t k = 0; k < shapes.size(); ++k) {
-            shapes[k] = buildPrimitive(static_cast<MeshKind>(k / kMeshDetails), static_cast<int>(k % kMeshDetails));
-        }
-        for (const MeshDraw& d : list.meshes) {
-            const Bounds b = boundsOf(d);
+        std::array<PrimitiveMesh, kShapes> shapes;
+        for (int k = 0; k < kShapes; ++k) shapes[static_cast<std::size_t>(k)] = buildShape(k);
+        for (const MeshDraw& drawn : list.meshes) {
+            const Bounds b = boundsOf(drawn);
             if (!volume.sees(b.centre, b.radius)) continue;
-            const int detail = m.detailOf(d, b);
-            if (detail < 0) continue;
-            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(d.kind) * kMeshDetails + static_cast<std::size_t>(detail)];
+            MeshDraw d = drawn;
+            const int shapeIndex = m.shapeOf(drawn, b, d.transform);
+            if (shapeIndex < 0) continue;
+            const PrimitiveMesh& shape = shapes[static_cast<std::size_t>(shapeIndex)];
             const auto first = static_cast<std::uint32_t>(vertices.size());
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.transform)));
             for (const MeshVertex& v : shape.vertices) {
@@ -1110,7 +1245,7 @@ void GlRenderer::drawFloor(int pixelWidth, int pixelHeight) {
     m.useCamera(m.floor.lighting.camera);
     glEnable(GL_CULL_FACE); // wound as drawMeshes winds a mesh of positive determinant
     glFrontFace(glm::determinant(glm::mat3(m.viewProj)) < 0.0f ? GL_CCW : GL_CW);
-    glUseProgram(m.program);
+    glUseProgram(m.meshProgram);
     m.lightFor(m.floor.lighting);
     m.block.model = glm::mat4(1.0f);
     m.block.normalMat = glm::mat4(1.0f);

@@ -13,11 +13,16 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-/// Segments around (slices) and from pole to pole (stacks, even) of each level of detail.
+/// Segments around (slices) and from pole to pole (stacks, even) of each level of detail, and the smallest
+/// radius on screen, in pixels, it is drawn at. A polygon of n sides strays r (1 - cos(pi / n)) from its circle,
+/// so each level keeps its outline within half a pixel up to the radius where the level above takes over
+/// (the last: any radius).
 struct Detail {
     int slices, stacks;
+    float fromPixels;
 };
-constexpr Detail kDetails[kMeshDetails] = {{24, 16}, {12, 8}, {8, 6}, {6, 4}, {4, 2}};
+constexpr Detail kDetails[kMeshDetails] = {{24, 16, 26.0f}, {16, 10, 14.7f}, {12, 8, 10.2f}, {10, 6, 6.6f},
+                                           {8, 4, 3.7f},    {6, 4, 1.7f},    {4, 2, 0.0f}};
 
 void quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
     out.insert(out.end(), {{a, n}, {b, n}, {c, n}, {a, n}, {c, n}, {d, n}});
@@ -68,7 +73,7 @@ void roundBody(std::vector<MeshVertex>& out, float r, float lift, Detail d) {
 }
 
 // A cylinder (top radius rTop) or a cone (rTop 0) from y0 to y1, with caps.
-void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1, Detail d) {
+void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, float y1, Detail d, bool bottomCap = true) {
     const int slices = d.slices;
     const float slope = (rBottom - rTop) / (y1 - y0);
     for (int j = 0; j < slices; ++j) {
@@ -78,9 +83,17 @@ void lathe(std::vector<MeshVertex>& out, float rBottom, float rTop, float y0, fl
         const glm::vec3 b0 = d0 * rBottom + glm::vec3(0, y0, 0), b1 = d1 * rBottom + glm::vec3(0, y0, 0);
         const glm::vec3 a0 = d0 * rTop + glm::vec3(0, y1, 0), a1 = d1 * rTop + glm::vec3(0, y1, 0);
         out.insert(out.end(), {{a0, n0}, {b0, n0}, {b1, n1}, {a0, n0}, {b1, n1}, {a1, n1}});
-        const glm::vec3 down(0, -1, 0), up(0, 1, 0);
-        out.insert(out.end(), {{glm::vec3(0, y0, 0), down}, {b1, down}, {b0, down}});
-        if (rTop > 0.0f) out.insert(out.end(), {{glm::vec3(0, y1, 0), up}, {a0, up}, {a1, up}});
+    }
+    // The caps: fans from their first corner, two triangles fewer each than fans from the centre, with the same
+    // outline (the ends of a far coin or cone are most of its triangles).
+    const auto rim = [&](float r, float y, int j) {
+        const float t = 2 * kPi * static_cast<float>(j % slices) / slices;
+        return glm::vec3(std::cos(t) * r, y, std::sin(t) * r);
+    };
+    const glm::vec3 down(0, -1, 0), up(0, 1, 0);
+    for (int j = 1; j + 1 < slices; ++j) {
+        if (bottomCap) out.insert(out.end(), {{rim(rBottom, y0, 0), down}, {rim(rBottom, y0, j + 1), down}, {rim(rBottom, y0, j), down}});
+        if (rTop > 0.0f) out.insert(out.end(), {{rim(rTop, y1, 0), up}, {rim(rTop, y1, j), up}, {rim(rTop, y1, j + 1), up}});
     }
 }
 
@@ -133,13 +146,46 @@ PrimitiveMesh buildPrimitive(MeshKind kind, int detail) {
     return weld(out);
 }
 
+PrimitiveMesh buildTopFace(MeshKind kind, int detail) {
+    const Detail d = kDetails[std::clamp(detail, 0, kMeshDetails - 1)];
+    std::vector<MeshVertex> out;
+    const glm::vec3 up(0, 1, 0);
+    if (kind == MeshKind::Cylinder) {
+        const auto rim = [&](int j) {
+            const float t = 2 * kPi * static_cast<float>(j) / d.slices;
+            return glm::vec3(std::cos(t) * 0.5f, 1.0f, std::sin(t) * 0.5f);
+        };
+        for (int j = 1; j + 1 < d.slices; ++j) out.insert(out.end(), {{rim(0), up}, {rim(j), up}, {rim(j + 1), up}});
+    } else {
+        quad(out, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, up);
+    }
+    faceOutward(out);
+    return weld(out);
+}
+
+PrimitiveMesh buildOpenCylinder(int detail) {
+    std::vector<MeshVertex> out;
+    lathe(out, 0.5f, 0.5f, -1.0f, 1.0f, kDetails[std::clamp(detail, 0, kMeshDetails - 1)], false);
+    faceOutward(out);
+    return weld(out);
+}
+
+PrimitiveMesh buildBoxFront() {
+    std::vector<MeshVertex> all, out;
+    box(all);
+    // box() lays the faces out by axis, the -1 side first: keep the +1 sides.
+    for (std::size_t i = 0; i < all.size(); i += 6) {
+        const glm::vec3 n = all[i].normal;
+        if (n.x + n.y + n.z > 0.0f) out.insert(out.end(), all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(i + 6));
+    }
+    faceOutward(out);
+    return weld(out);
+}
+
 int meshDetailFor(float radiusPixels) {
-    // A polygon of n sides strays r (1 - cos(pi / n)) from its circle: under half a pixel for 12 sides up to a radius
-    // of 14 pixels, for 8 up to 6, for 6 up to 3.7 and for 4 up to 1.7.
-    if (radiusPixels >= 14.0f) return 0;
-    if (radiusPixels >= 6.0f) return 1;
-    if (radiusPixels >= 3.7f) return 2;
-    return radiusPixels >= 1.7f ? 3 : 4;
+    int level = 0;
+    while (level + 1 < kMeshDetails && radiusPixels < kDetails[level].fromPixels) ++level;
+    return level;
 }
 
 } // namespace platform::sdl

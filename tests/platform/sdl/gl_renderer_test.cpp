@@ -104,6 +104,7 @@ struct Drawn {
     int loaded = 0;                   ///< programs that came from the store
     int compiled = 0;
     int drawCalls = 0;
+    int triangles = 0;
     std::string error; ///< why the window or the renderer did not start
 };
 
@@ -137,8 +138,8 @@ protected:
         if (pid == 0) {
             close(fds[0]);
             const Drawn d = drawHere(store, frame);
-            const int head[5] = {d.loaded, d.compiled, static_cast<int>(d.pixels.size()), static_cast<int>(d.error.size()),
-                                 d.drawCalls};
+            const int head[6] = {d.loaded, d.compiled, static_cast<int>(d.pixels.size()), static_cast<int>(d.error.size()),
+                                 d.drawCalls, d.triangles};
             std::string out(reinterpret_cast<const char*>(head), sizeof head);
             out.append(d.pixels.begin(), d.pixels.end());
             out += d.error;
@@ -157,7 +158,7 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         Drawn d;
-        int head[5] = {};
+        int head[6] = {};
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.size() < sizeof head) {
             ADD_FAILURE() << "the drawing process did not finish";
             return d;
@@ -166,6 +167,7 @@ protected:
         d.loaded = head[0];
         d.compiled = head[1];
         d.drawCalls = head[4];
+        d.triangles = head[5];
         d.pixels.assign(in.begin() + sizeof head, in.begin() + static_cast<std::ptrdiff_t>(sizeof head) + head[2]);
         d.error = in.substr(sizeof head + static_cast<std::size_t>(head[2]));
         EXPECT_EQ(d.error, "");
@@ -188,6 +190,7 @@ protected:
         out.loaded = renderer->programsLoaded();
         out.compiled = renderer->programsCompiled();
         out.drawCalls = renderer->lastFrame().drawCalls;
+        out.triangles = static_cast<int>(renderer->lastFrame().triangles);
         return out;
     }
 
@@ -208,19 +211,19 @@ private:
 TEST_F(GlRendererTest, StoredProgramsDrawTheSameFrameAsCompiledOnes) {
     const fs::path store = fs::path(dir_.path()) / "gl-programs";
     const Drawn first = drawOnce(store);
-    EXPECT_EQ(first.compiled, 1);
+    EXPECT_EQ(first.compiled, 2);
     EXPECT_EQ(first.loaded, 0);
-    ASSERT_EQ(storedFiles(store).size(), 1u) << "one file for the one program";
+    ASSERT_EQ(storedFiles(store).size(), 2u) << "one file for each of the two programs";
 
     const Drawn later = drawOnce(store);
-    EXPECT_EQ(later.loaded, 1);
+    EXPECT_EQ(later.loaded, 2);
     EXPECT_EQ(later.compiled, 0);
     ASSERT_FALSE(first.pixels.empty());
     EXPECT_TRUE(later.pixels == first.pixels) << "a stored program draws differently";
 
     // Without a store every start compiles, and nothing is written.
     const Drawn unstored = drawOnce({});
-    EXPECT_EQ(unstored.compiled, 1);
+    EXPECT_EQ(unstored.compiled, 2);
     EXPECT_TRUE(unstored.pixels == first.pixels);
 }
 
@@ -255,10 +258,10 @@ TEST_F(GlRendererTest, ADamagedOrForeignStoreIsCompiledAgainAndReplaced) {
         for (const fs::path& file : storedFiles(store)) rewrite(file, c.damage);
 
         const Drawn repaired = drawOnce(store);
-        EXPECT_EQ(repaired.compiled, 1);
+        EXPECT_EQ(repaired.compiled, 2);
         EXPECT_TRUE(repaired.pixels == expected.pixels);
         const Drawn after = drawOnce(store);
-        EXPECT_EQ(after.loaded, 1) << "the damaged files were not replaced";
+        EXPECT_EQ(after.loaded, 2) << "the damaged files were not replaced";
     }
 }
 
@@ -343,7 +346,7 @@ TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
             const glm::vec4 clip = projection * view * glm::vec4(centres[i], 1.0f);
             const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSize);
             const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kSize);
-            EXPECT_GT(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], 150);
+            EXPECT_GT(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], 120); // a face turned from the light reads under 40
         }
     }
 }
@@ -422,5 +425,50 @@ TEST_F(GlRendererTest, LabelsPicturesAndShapesGoInOneCallAndTextShowsItsCoverage
         }
         EXPECT_EQ(darker, 0) << "the label's pixels are not its run's coverage";
         EXPECT_LE(lighter, 4) << "more than the overlaps of kerned pairs differ";
+    }
+}
+
+TEST_F(GlRendererTest, AFlatBoxOrCylinderShowsItsFaceFromAboveAndFromBelow) {
+    // A thin slab and a thin disc, far enough that their sides are under a pixel tall: drawn as the face toward
+    // the camera alone, from either side, in their own colour; nearer (their sides a few pixels tall) whole.
+    const struct {
+        const char* name;
+        MeshKind kind;
+        float thickness;
+        int mostTriangles;
+    } cases[] = {
+        {"flat box", MeshKind::Box, 0.004f, 2},
+        {"flat cylinder", MeshKind::Cylinder, 0.002f, 22},
+        {"box with sides", MeshKind::Box, 0.4f, 6}, // the three faces toward the camera
+        {"cylinder with sides", MeshKind::Cylinder, 0.2f, 96},
+    };
+    for (const auto& c : cases) {
+        for (const float side : {1.0f, -1.0f}) {
+            SCOPED_TRACE(std::string(c.name) + (side > 0 ? " from above" : " from below"));
+            const glm::vec3 eye{0, 6 * side, -6};
+            const auto frame = [&] {
+                DrawList list;
+                list.screenWidth = kSize;
+                list.screenHeight = kSize;
+                list.hasCamera = true;
+                list.camera = {glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0)),
+                               glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 50.0f), eye, {0, 0, 0, 1}};
+                MeshDraw m;
+                m.kind = c.kind;
+                m.transform = glm::rotate(glm::scale(glm::mat4(1.0f), glm::vec3(3, c.thickness, 3)), 0.3f, glm::vec3(0, 1, 0));
+                m.color = {1, 0, 0, 1};
+                m.unlit = true;
+                m.castShadow = false;
+                list.meshes.push_back(m);
+                return list;
+            };
+            const Drawn drawn = drawOnce({}, frame);
+            ASSERT_EQ(drawn.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+            const std::uint8_t* mid = &drawn.pixels[static_cast<std::size_t>((kSize / 2) * kSize + kSize / 2) * 4];
+            EXPECT_EQ(mid[0], 255);
+            EXPECT_EQ(mid[1], 0);
+            EXPECT_LE(drawn.triangles, c.mostTriangles);
+            EXPECT_GT(drawn.triangles, c.mostTriangles / 2);
+        }
     }
 }

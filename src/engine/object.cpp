@@ -20,10 +20,27 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 void Transform::markStale() {
-    if (stale_) return;
+    // Below a stale transform everything is stale already, unless a watch there asked to be told again.
+    const bool tell = !stale_ || armed_;
+    if (!tell && !armedBelow_) return;
     stale_ = true;
-    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
+    armed_ = false;
+    armedBelow_ = false;
+    if (tell) {
+        for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
+    }
     for (std::size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i)->transform().markStale();
+}
+
+void Transform::watchAgain() {
+    if (!stale_) return; // fresh: its next change is told anyway
+    armed_ = true;
+    // Each stale transform above must pass a change down; the first one that does already has those above it.
+    for (GameObject* p = owner_->parent(); p; p = p->parent()) {
+        Transform& t = p->transform();
+        if (!t.stale_ || t.armedBelow_) break;
+        t.armedBelow_ = true;
+    }
 }
 
 void Transform::addWatch(TransformWatch& watch) {

@@ -13,7 +13,7 @@ class GameObject;
 
 /// Something told when a transform's world placement goes stale (the contact world's colliders keep
 /// their world shapes until then). A watch is told once a change; it must refresh the transform (read
-/// world()) to be told of the next one.
+/// world()), or ask to be told again (watchAgain()), to be told of the next one.
 class TransformWatch {
 public:
     virtual void placementChanged() = 0;
@@ -75,6 +75,9 @@ public:
     /// Tells `watch` whenever this transform goes stale, until removed.
     void addWatch(TransformWatch& watch);
     void removeWatch(TransformWatch& watch);
+    /// Arms this transform's watches for its next change without composing its world matrix (what a
+    /// watch that works from the local values wants: a mover's collider, placed every step).
+    void watchAgain();
 
 private:
     friend class GameObject;
@@ -91,6 +94,8 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool stale_ = true;
+    bool armed_ = false;      // watchAgain() since the last change: its watches are told of the next one
+    bool armedBelow_ = false; // a transform below was armed while this one was stale: a change goes down to it
     TransformWatch* watches_ = nullptr;
 };
 

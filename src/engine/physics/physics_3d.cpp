@@ -236,7 +236,8 @@ void Physics3D::refreshEntry(std::size_t slot) {
     }
     maxReach_ = std::max(maxReach_, e.reach);
     if (e.body != body) bodyEntriesStale_ = true;
-    c.transform().world(); // fresh again, so that its next change is told
+    // The shape comes from the local values, so its next change needs telling, not the world matrix.
+    c.transform().watchAgain();
 }
 
 void Physics3D::dropFromOrder(std::size_t slot) {

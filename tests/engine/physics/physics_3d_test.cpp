@@ -129,6 +129,34 @@ TEST_F(Physics3DTest, CollidersOfOneBodyNeverPairAndTheBodyHearsItsChildren) {
                                                 "player<-coin", "player<-coin"}));
 }
 
+TEST_F(Physics3DTest, AColliderBelowAMoverFollowsItEveryStepThoughNothingReadsItsWorldPlace) {
+    // A glider moves its root every step; the collider sits two levels below and no one asks for a world
+    // matrix between the moves, so each move must still reach the contact world.
+    GameObject& player = sphere("player", {3, 0, 0}, 0.4f, false);
+    player.add<Rigidbody>();
+    GameObject& glider = t->create("glider");
+    GameObject& arm = t->create("arm", &glider);
+    arm.transform().setLocalPosition({0, 0.5f, 0});
+    box("hand", {0, -0.5f, 0}, {0.5f, 0.5f, 0.5f}, true, &arm);
+    for (int step = 0; step < 8 && log.empty(); ++step) {
+        glider.transform().setLocalPosition({0.5f * static_cast<float>(step), 0, 0});
+        t.frames(1);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"player<-hand", "hand<-player"}));
+    EXPECT_FLOAT_EQ(glider.transform().localPosition().x, 2.5f); // met where the reaches first overlap
+
+    log.clear();
+    for (int step = 0; step < 4; ++step) {
+        glider.transform().setLocalPosition({-0.5f * static_cast<float>(step), 0, 0});
+        arm.transform().setLocalPosition({0, 0.5f + 0.01f * static_cast<float>(step), 0});
+        t.frames(1);
+    }
+    EXPECT_EQ(world->contactCount(), 0u);
+    glider.transform().setLocalPosition({3, 0, 0});
+    t.frames(1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(Physics3DTest, ShapesFollowRotationAndScale) {
     struct Case {
         const char* what;

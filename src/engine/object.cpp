@@ -20,10 +20,12 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 void Transform::markStale() {
-    // Below a stale transform everything is stale already, unless a watch there asked to be told again.
+    // Below a stale transform everything is stale already (world matrix and kept rotation alike, since either
+    // is fresh only where its parents' is), unless a watch there asked to be told again.
     const bool tell = !stale_ || armed_;
-    if (!tell && !armedBelow_) return;
+    if (!tell && !armedBelow_ && rotationStale_) return;
     stale_ = true;
+    rotationStale_ = true;
     armed_ = false;
     armedBelow_ = false;
     if (tell) {
@@ -64,9 +66,10 @@ void Transform::recompose() const {
     stale_ = false;
 }
 
-glm::quat Transform::rotation() const {
+void Transform::composeRotation() const {
     const GameObject* p = owner_->parent();
-    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+    rotation_ = p ? p->transform().rotation() * localRotation_ : localRotation_;
+    rotationStale_ = false;
 }
 
 void Transform::setPosition(const glm::vec3& world) {

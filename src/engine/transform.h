@@ -54,8 +54,12 @@ public:
     /// World position.
     glm::vec3 position() const { return glm::vec3(world()[3]); }
     void setPosition(const glm::vec3& world);
-    /// World rotation: the parents' rotations times this one (composed when asked; few ask).
-    glm::quat rotation() const;
+    /// World rotation: the parents' rotations times this one, composed when first asked after a change and
+    /// kept (the world labels in view ask every frame; most objects never do).
+    glm::quat rotation() const {
+        if (rotationStale_) composeRotation();
+        return rotation_;
+    }
     void setRotation(const glm::quat& world);
     /// Local-to-world matrix.
     glm::mat4 localToWorld() const { return world(); }
@@ -87,13 +91,16 @@ private:
         if (stale_) recompose();
     }
     void recompose() const;
+    void composeRotation() const;
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale_ = true;
+    mutable bool rotationStale_ = true;
     bool armed_ = false;      // watchAgain() since the last change: its watches are told of the next one
     bool armedBelow_ = false; // a transform below was armed while this one was stale: a change goes down to it
     TransformWatch* watches_ = nullptr;

@@ -19,6 +19,12 @@ glm::mat4 composed(const GameObject& o) {
     return o.parent() ? composed(*o.parent()) * local : local;
 }
 
+/// The world rotation composed afresh up the parent chain.
+glm::quat composedRotation(const GameObject& o) {
+    const glm::quat local = o.transform().localRotation();
+    return o.parent() ? composedRotation(*o.parent()) * local : local;
+}
+
 ::testing::AssertionResult sameMatrix(const glm::mat4& a, const glm::mat4& b) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -51,16 +57,24 @@ TEST(TransformTest, EveryChangeShowsInTheWorldValuesBelowIt) {
         {"middle moved under another parent", [&] { middle.setParent(&elsewhere); }},
         {"middle moved back, keeping its place", [&] { middle.setParent(&root, true); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        (void)leaf.transform().position(); // read, so the kept values are fresh before the change
-        c.change();
-        EXPECT_TRUE(sameMatrix(leaf.transform().localToWorld(), composed(leaf)));
-        EXPECT_TRUE(sameMatrix(middle.transform().localToWorld(), composed(middle)));
-        EXPECT_NEAR(glm::distance(leaf.transform().position(), glm::vec3(composed(leaf)[3])), 0.0f, 1e-4f);
-        const glm::quat expected = (middle.parent() ? middle.parent()->transform().rotation() : glm::quat(1, 0, 0, 0)) *
-                                   middle.transform().localRotation() * leaf.transform().localRotation();
-        EXPECT_NEAR(std::abs(glm::dot(leaf.transform().rotation(), expected)), 1.0f, 1e-5f);
+    // Read before the change: the world matrix (so every kept value is fresh), or only the rotation after a
+    // move above (a fresh rotation under a stale matrix, as world labels leave it).
+    for (const bool rotationOnly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (rotationOnly ? ", only the rotation read before" : ""));
+            if (rotationOnly) {
+                root.transform().setLocalPosition(root.transform().localPosition() + glm::vec3(0.5f, 0, 0));
+                (void)leaf.transform().rotation();
+            } else {
+                (void)leaf.transform().position();
+            }
+            c.change();
+            EXPECT_TRUE(sameMatrix(leaf.transform().localToWorld(), composed(leaf)));
+            EXPECT_TRUE(sameMatrix(middle.transform().localToWorld(), composed(middle)));
+            EXPECT_NEAR(glm::distance(leaf.transform().position(), glm::vec3(composed(leaf)[3])), 0.0f, 1e-4f);
+            EXPECT_NEAR(std::abs(glm::dot(leaf.transform().rotation(), composedRotation(leaf))), 1.0f, 1e-5f);
+            EXPECT_NEAR(std::abs(glm::dot(middle.transform().rotation(), composedRotation(middle))), 1.0f, 1e-5f);
+        }
     }
 }
 

@@ -158,12 +158,12 @@ void MeshIndex::refileQueued() {
 namespace {
 // Made in its place in the list: a copy through a temporary cost more than the tests that chose the mesh.
 void appendDraw(std::vector<platform::MeshDraw>& out, const MeshRenderer& m, const glm::mat4& world) {
-    platform::MeshDraw& d = out.emplace_back();
-    d.kind = m.mesh;
-    d.transform = world;
-    d.color = m.color;
-    d.unlit = m.unlit;
-    d.castShadow = m.castShadows;
+#if defined(__cpp_aggregate_paren_init)
+    out.emplace_back(m.mesh, world, m.color, m.unlit, m.castShadows);
+#else
+    // Compilers without parenthesised aggregate initialisation (clang before 16: the CI build) copy one in.
+    out.push_back({m.mesh, world, m.color, m.unlit, m.castShadows});
+#endif
 }
 } // namespace
 

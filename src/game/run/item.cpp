@@ -1,6 +1,7 @@
 #include "game/run/item.h"
 
 #include "engine/engine.h"
+#include "game/content/part_builder.h"
 #include "game/core/game_manager.h"
 #include "platform/log.h"
 
@@ -14,11 +15,15 @@ void Item::start() {
     }
     PoorObj->setActive(true);
     RichObj->setActive(false);
+    // The same draw picks the look, so with a high rich chance the poor items
+    // all share the look that the remaining values of r lead to.
+    if (poorLooks && !poorLooks->empty()) {
+        content::build(engine(), *PoorObj, (*poorLooks)[static_cast<std::size_t>(r) % poorLooks->size()]);
+        return;
+    }
     if (poorObjects.empty()) {
         platform::log::error("the item \"", gameObject().name(), "\" has no poor looks; give it at least one");
         return;
     }
-    // The same draw picks the look, so with a high rich chance the poor items
-    // all share the look that the remaining values of r lead to.
     poorObjects[static_cast<std::size_t>(r) % poorObjects.size()]->setActive(true);
 }

@@ -6,13 +6,18 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "game/content/art.h"
 
 class Item : public engine::Component {
 public:
     bool isRich = false; ///< the outcome of the draw: the rich variant is shown
     engine::Ref<engine::GameObject> RichObj;
     engine::Ref<engine::GameObject> PoorObj;
-    std::vector<engine::Ref<engine::GameObject>> poorObjects; ///< looks of the poor variant; at least one
+    std::vector<engine::Ref<engine::GameObject>> poorObjects; ///< looks of the poor variant, built already
+    /// Or the looks of the poor variant as parts, of which only the one the draw picks is built (under PoorObj,
+    /// when it is drawn): a long track holds thousands of items, and the looks they never show would take as much
+    /// memory as the rest of the track. Must outlive the item (the game's assets do).
+    const std::vector<content::Part>* poorLooks = nullptr;
 
     void start() override;
 };

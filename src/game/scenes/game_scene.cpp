@@ -116,11 +116,7 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
     GameObject& poor = node(e, &root, {0, 0, 0}, "Poor");
     touchable(poor, {.tag = "MakePoor", .holder = root, .box = items.touch});
     content::build(e, poor, items.poorGround);
-    for (const content::Part& look : items.poorLooks) {
-        GameObject& o = content::build(e, poor, look);
-        o.setActive(false); // the draw shows one of them
-        it.poorObjects.push_back(&o);
-    }
+    it.poorLooks = &items.poorLooks; // the draw builds the one it shows
     poor.setActive(false);
     it.RichObj = &rich;
     it.PoorObj = &poor;

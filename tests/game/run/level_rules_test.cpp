@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/mesh_renderer.h"
 #include "game/core/game_manager.h"
 #include "game/run/ground_manager.h"
 #include "game/run/ground_patch.h"
@@ -159,20 +160,28 @@ TEST_F(TrackTest, KindsLaidOutAreTheOnesTheRowCopiesAndTheOthersMayBeLeftUnbuilt
     }
 }
 
-// Items with a rich variant, a poor variant and `looks` poor looks, all made inactive but the item.
+// Items with a rich variant, a poor variant and `looks` poor looks, all made inactive but the item. The looks are
+// objects built with the item, or (asParts) parts of which the draw builds the one it shows.
 class ItemDrawTest : public RunTest {
 protected:
     std::vector<Item*> items;
+    std::vector<content::Part> lookParts;
 
-    void build(int chance, int count, int looks) {
+    void build(int chance, int count, int looks, bool asParts = false, bool draw = true) {
         items.clear();
+        lookParts.clear();
+        for (int l = 0; l < looks; ++l) {
+            lookParts.push_back({.name = "look" + std::to_string(l),
+                                 .parts = {{.at = {0, 0.2f, 0}, .mesh = engine::MeshKind::Sphere}}});
+        }
         t.load("items", [&](engine::Engine& e) {
             for (int i = 0; i < count; ++i) {
                 GameObject& o = e.create("item");
                 auto& item = o.add<Item>();
                 item.RichObj = &e.create("rich", &o);
                 item.PoorObj = &e.create("poor", &o);
-                for (int l = 0; l < looks; ++l) {
+                if (asParts) item.poorLooks = &lookParts;
+                for (int l = 0; l < looks && !asParts; ++l) {
                     GameObject& look = e.create("look" + std::to_string(l), item.PoorObj.get());
                     look.setActive(false);
                     item.poorObjects.push_back(&look);
@@ -181,10 +190,18 @@ protected:
             }
         });
         GameManager::probablity = chance; // the level's rules are in place before items start
-        t.frames(1);
+        if (draw) t.frames(1);
     }
     static int lookShown(const Item& item) {
         int shown = -1;
+        if (item.poorLooks) { // a look built under the poor variant, shown with its mesh
+            EXPECT_LE(item.PoorObj->childCount(), 1u) << "one look at most";
+            if (item.PoorObj->childCount() == 0) return -1;
+            const GameObject& look = *item.PoorObj->child(0);
+            EXPECT_TRUE(look.activeInHierarchy());
+            EXPECT_TRUE(look.child(0)->get<engine::MeshRenderer>()->isActiveAndEnabled());
+            return std::stoi(look.name().substr(4));
+        }
         for (std::size_t l = 0; l < item.poorObjects.size(); ++l) {
             if (item.poorObjects[l]->activeSelf()) {
                 EXPECT_EQ(shown, -1) << "one look at most";
@@ -230,6 +247,34 @@ TEST_F(ItemDrawTest, ThePoorLookComesFromTheSameDraw) {
         if (!item->isRich) ++looks[lookShown(*item)];
     }
     EXPECT_EQ(looks.size(), 4u);
+}
+
+TEST_F(ItemDrawTest, LooksGivenAsPartsAreBuiltWhenDrawnFromTheSameDraw) {
+    build(2, 50, 3, true, false);
+    for (Item* item : items) ASSERT_EQ(item->PoorObj->childCount(), 0u) << "nothing is built before the draw";
+    t.frames(1);
+    struct Case {
+        int chance, looks;
+        int only; // the one look every poor item shows, or -1: each turns up
+    };
+    // With chance 8 only r mod 10 = 9 is poor, and with five looks that is always look 4.
+    for (const Case c : {Case{2, 3, -1}, Case{8, 5, 4}}) {
+        SCOPED_TRACE("chance " + std::to_string(c.chance));
+        build(c.chance, 2000, c.looks, true);
+        std::map<int, int> looks;
+        for (Item* item : items) {
+            const int shown = lookShown(*item);
+            EXPECT_EQ(shown >= 0, !item->isRich); // a rich item builds none
+            if (shown >= 0) ++looks[shown];
+        }
+        ASSERT_FALSE(looks.empty());
+        if (c.only >= 0) {
+            EXPECT_EQ(looks.size(), 1u);
+            EXPECT_EQ(looks.begin()->first, c.only);
+        } else {
+            EXPECT_EQ(looks.size(), static_cast<std::size_t>(c.looks));
+        }
+    }
 }
 
 TEST_F(ItemDrawTest, AChanceOfNineOrMoreIsAlwaysRich) {

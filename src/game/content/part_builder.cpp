@@ -17,6 +17,12 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
         build(e, *into, part.parts);
         return *into;
     }
+    engine::GameObject& o = buildTop(e, parent, part, offset);
+    build(e, o, part.parts);
+    return o;
+}
+
+engine::GameObject& buildTop(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset) {
     engine::GameObject& o = e.create(part.name, &parent);
     o.transform().setLocalPosition(part.at + offset);
     if (part.scale) o.transform().setLocalScale(*part.scale);
@@ -33,9 +39,10 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
         label.bold = part.text->bold;
         label.worldLineHeight = part.text->height;
     }
-    build(e, o, part.parts);
     return o;
 }
+
+void buildBelow(engine::Engine& e, engine::GameObject& top, const Part& part) { build(e, top, part.parts); }
 
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset) {
     for (const Part& part : look)

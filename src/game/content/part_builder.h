@@ -10,6 +10,11 @@ namespace content {
 /// (for a part going into an existing child, that child; the parent when there is no such child).
 engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part,
                           glm::vec3 offset = {});
+/// Builds one part's own object (its place, mesh and words) under `parent` without the parts below it, which
+/// buildBelow() adds later: what is not shown yet costs no memory.
+engine::GameObject& buildTop(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset = {});
+/// Builds the parts below `part` under `top`, the object buildTop() made for it.
+void buildBelow(engine::Engine& e, engine::GameObject& top, const Part& part);
 /// Builds every part of a look under `parent`, the top ones moved by `offset`.
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset = {});
 

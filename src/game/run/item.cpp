@@ -11,6 +11,11 @@ void Item::start() {
     if (isRich) {
         RichObj->setActive(true);
         PoorObj->setActive(false);
+        if (richLook && richPile) {
+            for (std::size_t i = 0; i < RichObj->childCount(); ++i) fillRiches(*RichObj->child(i));
+        } else if (richLook) {
+            fillRiches(*RichObj);
+        }
         return;
     }
     PoorObj->setActive(true);
@@ -26,4 +31,12 @@ void Item::start() {
         return;
     }
     poorObjects[static_cast<std::size_t>(r) % poorObjects.size()]->setActive(true);
+}
+
+// The holder's first child is the look's top object, built with the item; the ground goes beside it.
+void Item::fillRiches(engine::GameObject& holder) {
+    engine::GameObject* top = holder.child(0);
+    if (!top) return;
+    if (richGround) content::build(engine(), holder, *richGround);
+    content::buildBelow(engine(), *top, *richLook);
 }

@@ -18,6 +18,15 @@ public:
     /// when it is drawn): a long track holds thousands of items, and the looks they never show would take as much
     /// memory as the rest of the track. Must outlive the item (the game's assets do).
     const std::vector<content::Part>* poorLooks = nullptr;
+    /// Likewise the rich variant's look, when given: the item is built with only the look's top object (named as
+    /// the look, so scripts see it before the draw) under the rich variant, or under each of its pickups
+    /// (richPile), and the look's parts and the ground under it are built only when the draw shows the riches.
+    const content::Part* richLook = nullptr;
+    const content::Look* richGround = nullptr;
+    bool richPile = false;
 
     void start() override;
+
+private:
+    void fillRiches(engine::GameObject& holder);
 };

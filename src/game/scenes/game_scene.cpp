@@ -98,10 +98,13 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
     root.transform().setLocalScale(glm::vec3(items.scale));
     auto& it = root.add<Item>();
     GameObject& rich = node(e, &root, {0, 0, 0}, "Rich");
+    // The riches' parts and ground are built when the draw shows them (most items of a long level are poor).
+    it.richLook = &richLook;
+    it.richGround = &items.richGround;
+    it.richPile = pile.count > 1;
     if (pile.count <= 1) {
         touchable(rich, {.tag = "MakeRich", .holder = root, .box = items.touch});
-        content::build(e, rich, items.richGround);
-        content::build(e, rich, richLook);
+        content::buildTop(e, rich, richLook);
     } else {
         // The gap is in track units; the item is scaled.
         const float gap = pile.gap / items.scale;
@@ -109,8 +112,7 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
             const float z = gap * (static_cast<float>(i) - 0.5f * static_cast<float>(pile.count - 1));
             GameObject& pickup = node(e, &rich, {0, 0, z}, "Pickup");
             touchable(pickup, {.tag = "MakeRich", .holder = pickup, .box = items.touch});
-            content::build(e, pickup, items.richGround);
-            content::build(e, pickup, richLook);
+            content::buildTop(e, pickup, richLook);
         }
     }
     GameObject& poor = node(e, &root, {0, 0, 0}, "Poor");

@@ -9,6 +9,7 @@
 #include "../run/run_fixture.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/content.h"
+#include "game/core/game_manager.h"
 #include "game/run/ground_manager.h"
 #include "game/run/ground_patch.h"
 #include "game/run/item.h"
@@ -68,9 +69,28 @@ TEST_F(DesignerEdit, ANewRichLookAndPatchKindAreInTheLevelBuiltFromTheFiles) {
     engine::GameObject* ruby = patch->items[3]->RichObj->find("Ruby");
     ASSERT_NE(ruby, nullptr);
     EXPECT_EQ(ruby->transform().localPosition(), glm::vec3(0, 0.5f, 0));
-    ASSERT_EQ(ruby->childCount(), 1u);
-    EXPECT_EQ(ruby->child(0)->get<engine::MeshRenderer>()->mesh, engine::MeshKind::Sphere);
-    EXPECT_EQ(ruby->child(0)->get<engine::MeshRenderer>()->color, (platform::Color{0.9f, 0.1f, 0.2f, 1}));
+
+    // The look's parts are built where the draw shows riches: the first patch laid out is of the new kind.
+    for (const bool rich : {true, false}) {
+        SCOPED_TRACE(rich ? "rich" : "poor");
+        t.load("Game", [&](engine::Engine& e) { scenes::buildGameFrom(e, assets); });
+        GameManager::probablity = rich ? 9 : -1;
+        t.frames(1);
+        auto* placed = t->findActive("Track")->child(0)->get<GroundPatch>();
+        ASSERT_EQ(placed->items.size(), 4u);
+        Item& mover = *placed->items[3];
+        EXPECT_EQ(mover.isRich, rich);
+        engine::GameObject* shown = mover.RichObj->find("Ruby");
+        ASSERT_NE(shown, nullptr);
+        if (!rich) {
+            EXPECT_EQ(shown->childCount(), 0u) << "riches never shown are never built";
+            continue;
+        }
+        ASSERT_EQ(shown->childCount(), 1u);
+        EXPECT_EQ(shown->child(0)->get<engine::MeshRenderer>()->mesh, engine::MeshKind::Sphere);
+        EXPECT_EQ(shown->child(0)->get<engine::MeshRenderer>()->color, (platform::Color{0.9f, 0.1f, 0.2f, 1}));
+        EXPECT_TRUE(shown->child(0)->get<engine::MeshRenderer>()->isActiveAndEnabled());
+    }
 }
 
 } // namespace

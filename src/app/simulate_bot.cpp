@@ -190,23 +190,46 @@ float Bot::plan(engine::Engine& e) {
         for (int c = 0; c < kCells; ++c) r[c] = {cellOf(lowest(centreOf(c))), cellOf(highest(centreOf(c)))};
         return r;
     }();
+    // The finger reaches far past the band, so every window usually runs to one edge of the
+    // track or the other: then the best of a window is a running best from that edge, two
+    // passes a step instead of the queue.
+    static const bool edgeWindows = std::all_of(reach.begin(), reach.end(), [](const std::pair<int, int>& w) {
+        return w.first == 0 || w.second == kCells - 1;
+    });
     std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
-    for (int k = last - 1; k >= 1; --k) {
-        int lo = 0, hi = -1; // window [lo, hi] of next
-        std::array<int, kCells> queue{};
-        int qHead = 0, qTail = 0;
-        for (int c = 0; c < kCells; ++c) {
-            const auto [from, to] = reach[c];
-            while (hi < to) {
-                ++hi;
-                while (qTail > qHead && next[queue[qTail - 1]] <= next[hi]) --qTail;
-                queue[qTail++] = hi;
+    if (edgeWindows) {
+        // Of equal values the queue keeps the one furthest right; so do these, which keeps the sums
+        // the same to the bit.
+        std::array<float, kCells> fromLeft{}, fromRight{};
+        for (int k = last - 1; k >= 1; --k) {
+            fromLeft[0] = next[0];
+            for (int c = 1; c < kCells; ++c) fromLeft[c] = next[c] >= fromLeft[c - 1] ? next[c] : fromLeft[c - 1];
+            fromRight[kCells - 1] = next[kCells - 1];
+            for (int c = kCells - 2; c >= 0; --c) fromRight[c] = next[c] > fromRight[c + 1] ? next[c] : fromRight[c + 1];
+            for (int c = 0; c < kCells; ++c) {
+                const auto [from, to] = reach[c];
+                here[c] = gain_[k][c] + (from == 0 ? fromLeft[to] : fromRight[from]);
             }
-            lo = from;
-            while (queue[qHead] < lo) ++qHead;
-            here[c] = gain_[k][c] + next[queue[qHead]];
+            next = here;
         }
-        next = here;
+    } else {
+        for (int k = last - 1; k >= 1; --k) {
+            int lo = 0, hi = -1; // window [lo, hi] of next
+            std::array<int, kCells> queue{};
+            int qHead = 0, qTail = 0;
+            for (int c = 0; c < kCells; ++c) {
+                const auto [from, to] = reach[c];
+                while (hi < to) {
+                    ++hi;
+                    while (qTail > qHead && next[queue[qTail - 1]] <= next[hi]) --qTail;
+                    queue[qTail++] = hi;
+                }
+                lo = from;
+                while (queue[qHead] < lo) ++qHead;
+                here[c] = gain_[k][c] + next[queue[qHead]];
+            }
+            next = here;
+        }
     }
     // From where the character is now: the best place for the next step, the
     // nearest of equals, and the finger that takes it there.

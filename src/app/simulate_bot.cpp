@@ -191,21 +191,37 @@ float Bot::plan(engine::Engine& e) {
         return r;
     }();
     // The finger reaches far past the band, so every window usually runs to one edge of the
-    // track or the other: then the best of a window is a running best from that edge, two
-    // passes a step instead of the queue.
-    static const bool edgeWindows = std::all_of(reach.begin(), reach.end(), [](const std::pair<int, int>& w) {
-        return w.first == 0 || w.second == kCells - 1;
-    });
+    // track or the other: then the best of a window is a running best from that edge. The
+    // windows from the left edge all reach past `leftEnd`, those from the right all start
+    // before `rightStart`, so the best over those stretches is one sum of independent parts.
+    // The values are +0 plus worths that are never 0, so never -0 or NaN: whichever of two equal
+    // values is taken, the sums are the same to the bit as the queue's.
+    struct EdgeWindows {
+        bool all = true;
+        int leftEnd = kCells - 1, rightStart = 0;
+    };
+    static const EdgeWindows edges = [] {
+        EdgeWindows w;
+        for (const auto& [from, to] : reach) {
+            if (from == 0) w.leftEnd = std::min(w.leftEnd, to);
+            else if (to == kCells - 1) w.rightStart = std::max(w.rightStart, from);
+            else w.all = false;
+        }
+        return w;
+    }();
+    auto best = [](const float* v, int n) {
+        float m[4] = {v[0], v[0], v[0], v[0]};
+        for (int i = 0; i < n; ++i) m[i % 4] = std::max(m[i % 4], v[i]);
+        return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+    };
     std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
-    if (edgeWindows) {
-        // Of equal values the queue keeps the one furthest right; so do these, which keeps the sums
-        // the same to the bit.
+    if (edges.all) {
         std::array<float, kCells> fromLeft{}, fromRight{};
         for (int k = last - 1; k >= 1; --k) {
-            fromLeft[0] = next[0];
-            for (int c = 1; c < kCells; ++c) fromLeft[c] = next[c] >= fromLeft[c - 1] ? next[c] : fromLeft[c - 1];
-            fromRight[kCells - 1] = next[kCells - 1];
-            for (int c = kCells - 2; c >= 0; --c) fromRight[c] = next[c] > fromRight[c + 1] ? next[c] : fromRight[c + 1];
+            fromLeft[edges.leftEnd] = best(next.data(), edges.leftEnd + 1);
+            for (int c = edges.leftEnd + 1; c < kCells; ++c) fromLeft[c] = std::max(next[c], fromLeft[c - 1]);
+            fromRight[edges.rightStart] = best(next.data() + edges.rightStart, kCells - edges.rightStart);
+            for (int c = edges.rightStart - 1; c >= 0; --c) fromRight[c] = std::max(next[c], fromRight[c + 1]);
             for (int c = 0; c < kCells; ++c) {
                 const auto [from, to] = reach[c];
                 here[c] = gain_[k][c] + (from == 0 ? fromLeft[to] : fromRight[from]);

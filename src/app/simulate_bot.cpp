@@ -193,7 +193,7 @@ float Bot::plan(engine::Engine& e) {
     // The finger reaches far past the band, so every window usually runs to one edge of the
     // track or the other: then the best of a window is a running best from that edge. The
     // windows from the left edge all reach past `leftEnd`, those from the right all start
-    // before `rightStart`, so the best over those stretches is one sum of independent parts.
+    // before `rightStart`, so the best over those stretches is taken once, in four independent parts.
     // The values are +0 plus worths that are never 0, so never -0 or NaN: whichever of two equal
     // values is taken, the sums are the same to the bit as the queue's.
     struct EdgeWindows {

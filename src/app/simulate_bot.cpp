@@ -173,10 +173,13 @@ float Bot::plan(engine::Engine& e) {
         // Riches count once, where the thing is abreast; junk wherever it can be touched.
         const bool rich = meetings_[m].worth > 0;
         for (std::size_t j = rich ? (m + end) / 2 : m; j < (rich ? (m + end) / 2 + 1 : end); ++j) {
-            const Meeting& mt = meetings_[j];
+            // Copied out: the sums below could alias the meeting, so the compiler would read it again every cell.
+            const Meeting mt = meetings_[j];
             const float worth = mt.worth / (1.0f + static_cast<float>(mt.step) * kStep / 0.35f);
-            for (int c = cellOf(mt.x - mt.reachX); c <= cellOf(mt.x + mt.reachX); ++c) {
-                if (std::abs(centreOf(c) - mt.x) < mt.reachX) gain_[static_cast<std::size_t>(mt.step)][c] += worth;
+            auto& gain = gain_[static_cast<std::size_t>(mt.step)];
+            const int lastCell = cellOf(mt.x + mt.reachX);
+            for (int c = cellOf(mt.x - mt.reachX); c <= lastCell; ++c) {
+                if (std::abs(centreOf(c) - mt.x) < mt.reachX) gain[c] += worth;
             }
         }
         m = end;
@@ -199,33 +202,48 @@ float Bot::plan(engine::Engine& e) {
     struct EdgeWindows {
         bool all = true;
         int leftEnd = kCells - 1, rightStart = 0;
+        std::array<int, kCells> at{}; // where each window's best is in `bests`: left ones first, then right ones
     };
     static const EdgeWindows edges = [] {
         EdgeWindows w;
-        for (const auto& [from, to] : reach) {
-            if (from == 0) w.leftEnd = std::min(w.leftEnd, to);
-            else if (to == kCells - 1) w.rightStart = std::max(w.rightStart, from);
-            else w.all = false;
+        for (int c = 0; c < kCells; ++c) {
+            const auto [from, to] = reach[c];
+            if (from == 0) {
+                w.leftEnd = std::min(w.leftEnd, to);
+                w.at[c] = to;
+            } else if (to == kCells - 1) {
+                w.rightStart = std::max(w.rightStart, from);
+                w.at[c] = kCells + from;
+            } else {
+                w.all = false;
+            }
         }
         return w;
     }();
     auto best = [](const float* v, int n) {
-        float m[4] = {v[0], v[0], v[0], v[0]};
-        for (int i = 0; i < n; ++i) m[i % 4] = std::max(m[i % 4], v[i]);
-        return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+        float m0 = v[0], m1 = v[0], m2 = v[0], m3 = v[0];
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            m0 = std::max(m0, v[i]);
+            m1 = std::max(m1, v[i + 1]);
+            m2 = std::max(m2, v[i + 2]);
+            m3 = std::max(m3, v[i + 3]);
+        }
+        for (; i < n; ++i) m0 = std::max(m0, v[i]);
+        return std::max(std::max(m0, m1), std::max(m2, m3));
     };
     std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
     if (edges.all) {
-        std::array<float, kCells> fromLeft{}, fromRight{};
+        // The best from the left edge to each place, then from each place to the right edge.
+        std::array<float, 2 * kCells> bests{};
+        float* fromLeft = bests.data();
+        float* fromRight = bests.data() + kCells;
         for (int k = last - 1; k >= 1; --k) {
             fromLeft[edges.leftEnd] = best(next.data(), edges.leftEnd + 1);
             for (int c = edges.leftEnd + 1; c < kCells; ++c) fromLeft[c] = std::max(next[c], fromLeft[c - 1]);
             fromRight[edges.rightStart] = best(next.data() + edges.rightStart, kCells - edges.rightStart);
             for (int c = edges.rightStart - 1; c >= 0; --c) fromRight[c] = std::max(next[c], fromRight[c + 1]);
-            for (int c = 0; c < kCells; ++c) {
-                const auto [from, to] = reach[c];
-                here[c] = gain_[k][c] + (from == 0 ? fromLeft[to] : fromRight[from]);
-            }
+            for (int c = 0; c < kCells; ++c) here[c] = gain_[k][c] + bests[edges.at[c]];
             next = here;
         }
     } else {

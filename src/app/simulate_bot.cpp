@@ -173,10 +173,13 @@ float Bot::plan(engine::Engine& e) {
         // Riches count once, where the thing is abreast; junk wherever it can be touched.
         const bool rich = meetings_[m].worth > 0;
         for (std::size_t j = rich ? (m + end) / 2 : m; j < (rich ? (m + end) / 2 + 1 : end); ++j) {
-            const Meeting& mt = meetings_[j];
+            // Copied out: the sums below could alias the meeting, so the compiler would read it again every cell.
+            const Meeting mt = meetings_[j];
             const float worth = mt.worth / (1.0f + static_cast<float>(mt.step) * kStep / 0.35f);
-            for (int c = cellOf(mt.x - mt.reachX); c <= cellOf(mt.x + mt.reachX); ++c) {
-                if (std::abs(centreOf(c) - mt.x) < mt.reachX) gain_[static_cast<std::size_t>(mt.step)][c] += worth;
+            auto& gain = gain_[static_cast<std::size_t>(mt.step)];
+            const int lastCell = cellOf(mt.x + mt.reachX);
+            for (int c = cellOf(mt.x - mt.reachX); c <= lastCell; ++c) {
+                if (std::abs(centreOf(c) - mt.x) < mt.reachX) gain[c] += worth;
             }
         }
         m = end;
@@ -190,23 +193,77 @@ float Bot::plan(engine::Engine& e) {
         for (int c = 0; c < kCells; ++c) r[c] = {cellOf(lowest(centreOf(c))), cellOf(highest(centreOf(c)))};
         return r;
     }();
-    std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
-    for (int k = last - 1; k >= 1; --k) {
-        int lo = 0, hi = -1; // window [lo, hi] of next
-        std::array<int, kCells> queue{};
-        int qHead = 0, qTail = 0;
+    // The finger reaches far past the band, so every window usually runs to one edge of the
+    // track or the other: then the best of a window is a running best from that edge. The
+    // windows from the left edge all reach past `leftEnd`, those from the right all start
+    // before `rightStart`, so the best over those stretches is taken once, in four independent parts.
+    // The values are +0 plus worths that are never 0, so never -0 or NaN: whichever of two equal
+    // values is taken, the sums are the same to the bit as the queue's.
+    struct EdgeWindows {
+        bool all = true;
+        int leftEnd = kCells - 1, rightStart = 0;
+        std::array<int, kCells> at{}; // where each window's best is in `bests`: left ones first, then right ones
+    };
+    static const EdgeWindows edges = [] {
+        EdgeWindows w;
         for (int c = 0; c < kCells; ++c) {
             const auto [from, to] = reach[c];
-            while (hi < to) {
-                ++hi;
-                while (qTail > qHead && next[queue[qTail - 1]] <= next[hi]) --qTail;
-                queue[qTail++] = hi;
+            if (from == 0) {
+                w.leftEnd = std::min(w.leftEnd, to);
+                w.at[c] = to;
+            } else if (to == kCells - 1) {
+                w.rightStart = std::max(w.rightStart, from);
+                w.at[c] = kCells + from;
+            } else {
+                w.all = false;
             }
-            lo = from;
-            while (queue[qHead] < lo) ++qHead;
-            here[c] = gain_[k][c] + next[queue[qHead]];
         }
-        next = here;
+        return w;
+    }();
+    auto best = [](const float* v, int n) {
+        float m0 = v[0], m1 = v[0], m2 = v[0], m3 = v[0];
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            m0 = std::max(m0, v[i]);
+            m1 = std::max(m1, v[i + 1]);
+            m2 = std::max(m2, v[i + 2]);
+            m3 = std::max(m3, v[i + 3]);
+        }
+        for (; i < n; ++i) m0 = std::max(m0, v[i]);
+        return std::max(std::max(m0, m1), std::max(m2, m3));
+    };
+    std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
+    if (edges.all) {
+        // The best from the left edge to each place, then from each place to the right edge.
+        std::array<float, 2 * kCells> bests{};
+        float* fromLeft = bests.data();
+        float* fromRight = bests.data() + kCells;
+        for (int k = last - 1; k >= 1; --k) {
+            fromLeft[edges.leftEnd] = best(next.data(), edges.leftEnd + 1);
+            for (int c = edges.leftEnd + 1; c < kCells; ++c) fromLeft[c] = std::max(next[c], fromLeft[c - 1]);
+            fromRight[edges.rightStart] = best(next.data() + edges.rightStart, kCells - edges.rightStart);
+            for (int c = edges.rightStart - 1; c >= 0; --c) fromRight[c] = std::max(next[c], fromRight[c + 1]);
+            for (int c = 0; c < kCells; ++c) here[c] = gain_[k][c] + bests[edges.at[c]];
+            next = here;
+        }
+    } else {
+        for (int k = last - 1; k >= 1; --k) {
+            int lo = 0, hi = -1; // window [lo, hi] of next
+            std::array<int, kCells> queue{};
+            int qHead = 0, qTail = 0;
+            for (int c = 0; c < kCells; ++c) {
+                const auto [from, to] = reach[c];
+                while (hi < to) {
+                    ++hi;
+                    while (qTail > qHead && next[queue[qTail - 1]] <= next[hi]) --qTail;
+                    queue[qTail++] = hi;
+                }
+                lo = from;
+                while (queue[qHead] < lo) ++qHead;
+                here[c] = gain_[k][c] + next[queue[qHead]];
+            }
+            next = here;
+        }
     }
     // From where the character is now: the best place for the next step, the
     // nearest of equals, and the finger that takes it there.

@@ -133,6 +133,21 @@ template <class F> void Engine::visitActive(F&& visit) const {
     });
 }
 
+namespace detail {
+template <class F> void visitActiveInterfaceBelow(GameObject& o, F& visit) {
+    if (!o.mayHoldInterface() || !o.activeInHierarchy() || o.destroying()) return;
+    visit(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) visitActiveInterfaceBelow(*o.child(i), visit);
+}
+} // namespace detail
+
+template <class F> void Engine::visitActiveInterface(F&& visit) const {
+    walkRoots([&](GameObject& root) {
+        detail::visitActiveInterfaceBelow(root, visit);
+        return true;
+    });
+}
+
 template <class T> T* Engine::findFirstActive() const {
     if constexpr (std::is_final_v<T>) {
         // No active one of a final type: nothing to walk the scene for (the ad service is often absent).

@@ -37,6 +37,7 @@ GameObject& Engine::place(std::unique_ptr<GameObject> obj, GameObject* parent) {
     if (parent) {
         o.parent_ = parent;
         o.activeInHierarchy_ = parent->activeInHierarchy_;
+        if (o.interfaceBelow_) markInterface(parent);
         parent->children_.push_back(std::move(obj));
     } else {
         o.activeInHierarchy_ = true;
@@ -229,8 +230,16 @@ void Engine::tellRoster(Component& c, bool active) {
     if (roster_ && c.renderRole() != Component::RenderRole::None) roster_->renderPartActive(c, active);
 }
 
+void Engine::markInterface(GameObject* o) {
+    // A marked object's ancestors are marked already.
+    for (; o && !o->interfaceBelow_; o = o->parent_) o->interfaceBelow_ = true;
+}
+
 void Engine::attach(Component& c) {
-    if (shapesInterface(c)) interfaceChanged();
+    if (shapesInterface(c)) {
+        interfaceChanged();
+        markInterface(&c.gameObject());
+    }
     if (batch_ > 0) {
         batchQueue_.push_back(&c);
         return;

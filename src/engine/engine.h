@@ -95,6 +95,9 @@ public:
     void forEachActive(const std::function<void(GameObject&)>& visit) const;
     /// The same without a std::function, skipping whole inactive branches: for walks every frame.
     template <class F> void visitActive(F&& visit) const;
+    /// The same over the active objects that may hold interface parts (see GameObject::mayHoldInterface):
+    /// every object with a rect transform or canvas is visited, in the same order; trees that never held one are not.
+    template <class F> void visitActiveInterface(F&& visit) const;
 
     // ---- scenes ----
     void registerScene(std::string name, SceneBuilder build);
@@ -174,6 +177,8 @@ private:
     void countActive(const Component& c, bool active);
     static bool shapesInterface(const Component& c);
     void noteInterfaceParts(const GameObject& o);
+    /// Marks an object and its ancestors as holding an interface part (for visitActiveInterface).
+    static void markInterface(GameObject* o);
     void addToLists(Component& c);
     void removeFromLists(Component& c);
     void compactLists();

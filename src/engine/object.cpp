@@ -169,6 +169,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
         self = engine_->detachRoot(*this);
     }
     parent_ = parent;
+    if (interfaceBelow_) Engine::markInterface(parent);
     engine_->interfaceChanged();
     transform_.markStale();
     if (parent) {

@@ -42,6 +42,8 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// False when no interface part was ever on this object or below it.
+    bool mayHoldInterface() const { return interfaceBelow_; }
     /// Sets the own active flag; components below get onEnable/onDisable as their state changes.
     void setActive(bool active);
 
@@ -102,6 +104,10 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // computed; false until placed in the scene
     bool destroying_ = false;
+    // An interface part (a rect transform or canvas) was put on this object or below it at some time;
+    // never cleared, and every ancestor of a marked object is marked, so a walk for the interface can
+    // skip a tree without the mark (a long track of meshes).
+    bool interfaceBelow_ = false;
     Membership rootMembership_ = Membership::Scene; // meaningful on roots
 };
 

@@ -101,7 +101,7 @@ void UiSystem::collectElements(std::vector<GameObject*>& out) const {
     out.clear();
     if (foundAt_ != engine_.interfaceVersion()) {
         found_.clear();
-        engine_.visitActive([&](GameObject& o) {
+        engine_.visitActiveInterface([&](GameObject& o) {
             if (!hasRect(o) || !ui::onScreen(o)) return;
             found_.push_back({&o, ui::canvasOf(o)});
         });

@@ -1,9 +1,34 @@
 #include "game/flow/track_progress.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/ui/image.h"
+
+namespace {
+
+constexpr std::string_view kGate = "FinishGate";
+
+engine::GameObject* activeNamed(engine::GameObject& o, std::string_view name) {
+    if (!o.activeInHierarchy() || o.destroying()) return nullptr;
+    if (o.name() == name) return &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        if (engine::GameObject* found = activeNamed(*o.child(i), name)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The gate stands in the end patch, the last laid on the track: looked for there first, so a long
+// track is not walked for it; anywhere in the scene otherwise.
+engine::GameObject* TrackProgress::findGate() const {
+    if (const engine::GameObject* t = track.get(); t && t->childCount() > 0) {
+        if (engine::GameObject* gate = activeNamed(*t->child(t->childCount() - 1), kGate)) return gate;
+    }
+    return engine().findActive(kGate);
+}
 
 void TrackProgress::start() {
     if (player) startZ_ = player->transform().position().z;
@@ -13,7 +38,7 @@ void TrackProgress::update() {
     if (!player || !fill) return;
     if (!haveFinish_) {
         // The finish gate is laid out with the track as the level starts.
-        engine::GameObject* gate = engine().findActive("FinishGate");
+        engine::GameObject* gate = findGate();
         if (!gate) return;
         finishZ_ = gate->transform().position().z;
         haveFinish_ = true;

@@ -386,7 +386,7 @@ engine::ParticleEffect& touchBurst(engine::Engine& e, GameObject& player, BurstD
 
 /// The wealth meter at the top of the screen: a bar filling with the points in
 /// the meter's gradient colour, the points above it, the two ends named.
-void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
+void meterBar(engine::Engine& e, PlayerBehaviorController& meter, GameObject& laidTrack) {
     GameObject& canvas = e.create("Canvas");
     canvas.add<engine::Canvas>().fitInside = true;
 
@@ -454,6 +454,7 @@ void meterBar(engine::Engine& e, PlayerBehaviorController& meter) {
     auto& progress = road.gameObject().add<TrackProgress>();
     progress.player = &meter.gameObject();
     progress.fill = &doneImage;
+    progress.track = &laidTrack;
 
     meter.gradient = engine::Gradient({{0.0f, kit::PaletteColour{"meter-low"}},
                                        {0.3f, kit::kOrange},
@@ -535,7 +536,7 @@ void buildGameFrom(engine::Engine& e, const content::Content& art) {
     auto& light = sun.add<engine::Light>();
     light.ambientColor = {0.5f, 0.52f, 0.58f, 1};
 
-    meterBar(e, meter);
+    meterBar(e, meter, track);
     buildGameHud(e);
 }
 

@@ -169,6 +169,38 @@ TEST_F(UiTest, TheTopmostElementTakesThePress) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"Overlay"}));
 }
 
+// The press looks for elements only in trees that ever held an interface part; one that gains a part
+// later, by any way, must be looked in again.
+TEST_F(UiTest, ElementsThatArriveUnderPlainObjectsTakeThePress) {
+    GameObject& plain = t->create("Plain", canvas);
+    GameObject& deep = t->create("Deep", &t->create("Deeper", &plain));
+    GameObject& slot = t->create("Slot", canvas);
+    GameObject& shelf = t->create("Shelf", canvas);
+    clickAt(100, 100); // the elements are listed once before anything arrives
+    ASSERT_TRUE(g_calls.empty());
+
+    // A button made on a deep object of a tree without any.
+    button("Made", 200, 300, 200, 100, &deep);
+    // A button moved from where it was made into a tree without any.
+    button("Moved", 500, 300).gameObject().setParent(&slot);
+    // A copy of a template with a button, laid into a tree without any.
+    GameObject& tpl = t->createTemplate("Copied");
+    auto& rt = tpl.add<RectTransform>();
+    rt.setAnchors({0.0f, 0.0f});
+    rt.anchoredPosition = {800, 300, 0};
+    rt.size = {200, 100};
+    tpl.add<engine::Image>();
+    auto& h = tpl.add<Handlers>();
+    h.name = "copy";
+    tpl.add<Button>().onClick.bind(h, &Handlers::OnClick);
+    t->instantiate(tpl, &shelf);
+
+    clickAt(200, 300);
+    clickAt(500, 300);
+    clickAt(800, 300);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Made", "Moved", "copy.OnClick"}));
+}
+
 TEST_F(UiTest, PanelsBlockLabelsDoNot) {
     button("Under", 540, 960);
     GameObject& label = element("Caption", 540, 960, 300, 300);

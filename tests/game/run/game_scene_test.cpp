@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/render/particle_effect.h"
+#include "engine/ui/image.h"
+#include "game/flow/track_progress.h"
 #include "game/core/game_manager.h"
 #include "game/run/collectable_item.h"
 #include "game/run/mover_item.h"
@@ -144,6 +146,27 @@ TEST_F(GameSceneTest, AProfileAtLevelFourLaysSixPatchesAndTheEndAtNinety) {
     EXPECT_EQ(GameManager::WinningThreshHold, 2000);
     t.frames(1);
     EXPECT_EQ(t->findActive("statusTxt")->get<engine::TextLabel>()->text, "520");
+}
+
+TEST_F(GameSceneTest, TheProgressBarFillsWithTheWalkToTheFinishGate) {
+    play(4);
+    const float startZ = player->transform().position().z;
+    const float gateZ = t->findActive("FinishGate")->transform().position().z;
+    ASSERT_GT(gateZ, 90.0f) << "the gate stands in the end patch";
+    const auto* progress = t->findActive("TrackProgress")->get<TrackProgress>();
+    ASSERT_NE(progress, nullptr);
+    const engine::Image& fill = *progress->fill;
+    steerTo(0.0f);
+    t.frames(1);
+    EXPECT_NEAR(fill.fillAmount, 0.0f, 0.01f);
+    while (player->transform().position().z < 0.5f * (startZ + gateZ) && t->time().time < 120.0) t.frames(1);
+    const float z = player->transform().position().z;
+    t.frames(1); // the bar follows the frame's walk
+    EXPECT_NEAR(fill.fillAmount, (player->transform().position().z - startZ) / (gateZ - startZ), 0.02f);
+    EXPECT_GT(fill.fillAmount, 0.4f) << "halfway, at z " << z;
+    while (g_wins + g_losses == 0 && t->time().time < 200.0) t.frames(1);
+    t.frames(1);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 1.0f) << "full at the finish";
 }
 
 TEST_F(GameSceneTest, ARichPileIsTakenOnePickupATouchAndEachHidesOnlyItself) {

@@ -35,6 +35,21 @@ GameObject* Animator::part(const std::string& path) {
     return found;
 }
 
+int Animator::slotOf(const std::string& path) {
+    for (std::size_t i = 0; i < slotPaths_.size(); ++i)
+        if (slotPaths_[i] == path) return static_cast<int>(i);
+    slotPaths_.push_back(path);
+    parts_.bySlot.emplace_back();
+    return static_cast<int>(slotPaths_.size() - 1);
+}
+
+GameObject* Animator::part(int slot) {
+    Ref<GameObject>& kept = parts_.bySlot[static_cast<std::size_t>(slot)];
+    if (GameObject* o = kept.get()) return o;
+    kept = part(slotPaths_[static_cast<std::size_t>(slot)]);
+    return kept.get();
+}
+
 void Animator::addClip(const std::string& trigger, float seconds, Clip clip) {
     clips_.push_back({trigger, std::max(seconds, 1e-3f), std::move(clip)});
 }

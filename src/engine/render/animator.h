@@ -50,16 +50,26 @@ public:
     /// The object at a path below this one ("Body/LeftLeg"; empty: this one), looked up once and kept while
     /// it lives; null when there is none.
     GameObject* part(const std::string& path);
+    /// A number for the part at a path, for motions that move the same parts every frame: `part(slot)` then
+    /// reaches it without a search by name. A copy of the animator keeps the numbers and finds its own parts.
+    int slotOf(const std::string& path);
+    GameObject* part(int slot);
 
 private:
     /// Parts found so far; a copy of the animator finds its own.
     struct Parts {
         Parts() = default;
-        Parts(const Parts&) {}
-        Parts& operator=(const Parts&) { return *this; }
+        Parts(const Parts& o) : bySlot(o.bySlot.size()) {}
+        Parts& operator=(const Parts& o) {
+            byPath.clear();
+            bySlot.assign(o.bySlot.size(), {});
+            return *this;
+        }
         std::unordered_map<std::string, Ref<GameObject>> byPath;
+        std::vector<Ref<GameObject>> bySlot;
     };
     Parts parts_;
+    std::vector<std::string> slotPaths_; ///< the path of each slot
     struct ClipEntry {
         std::string trigger;
         float seconds;

@@ -13,32 +13,50 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 GameObject* part(Animator& a, const std::string& path) { return a.part(path); }
 
-void turnAll(Animator& a, const std::vector<std::string>& parts, const glm::quat& q) {
-    for (const auto& p : parts) {
-        if (GameObject* o = part(a, p)) o->transform().setLocalRotation(q);
+/// The parts a motion moves every frame, numbered once for the animator it runs in (a copy of the motion
+/// in a copy of the animator numbers them again), so a frame reaches them without a search by name.
+class BoundParts {
+public:
+    explicit BoundParts(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+
+    template <typename F>
+    void each(Animator& a, F&& f) {
+        if (owner_ != &a) {
+            owner_ = &a;
+            slots_.clear();
+            for (const auto& p : paths_) slots_.push_back(a.slotOf(p));
+        }
+        for (int slot : slots_) {
+            if (GameObject* o = a.part(slot)) f(*o);
+        }
     }
+
+private:
+    std::vector<std::string> paths_;
+    const Animator* owner_ = nullptr;
+    std::vector<int> slots_;
+};
+
+void turnAll(Animator& a, BoundParts& parts, const glm::quat& q) {
+    parts.each(a, [&](GameObject& o) { o.transform().setLocalRotation(q); });
 }
 } // namespace
 
 Animator::Motion walkCycle(std::vector<std::string> left, std::vector<std::string> right, std::string speedParameter,
                            float swingDegrees, float cyclesPerUnit) {
-    return [=](Animator& a, float dt) {
+    // The phase and the swing live in the motion, which each copy of the animator has its own copy of, so
+    // each copy walks on its own.
+    return [leftParts = BoundParts(std::move(left)), rightParts = BoundParts(std::move(right)),
+            speedParameter = std::move(speedParameter), swingDegrees, cyclesPerUnit, phase = 0.0f,
+            amount = 0.0f](Animator& a, float dt) mutable {
         const float speed = a.getFloat(speedParameter);
-        // The phase and the swing live in the animator, so each copy walks on its own.
-        float phase = a.getFloat("_walkPhase") + speed * cyclesPerUnit * dt;
+        phase += speed * cyclesPerUnit * dt;
         phase -= std::floor(phase);
-        float amount = a.getFloat("_walkAmount");
         const float target = speed > 1e-4f ? 1.0f : 0.0f;
         amount += (target - amount) * std::min(1.0f, dt * 8.0f);
-        a.setFloat("_walkPhase", phase);
-        a.setFloat("_walkAmount", amount);
         const float angle = glm::radians(swingDegrees) * amount * std::sin(phase * kTwoPi);
-        for (const auto& p : left) {
-            if (GameObject* o = part(a, p)) o->transform().setLocalRotation(glm::angleAxis(angle, glm::vec3(1, 0, 0)));
-        }
-        for (const auto& p : right) {
-            if (GameObject* o = part(a, p)) o->transform().setLocalRotation(glm::angleAxis(-angle, glm::vec3(1, 0, 0)));
-        }
+        turnAll(a, leftParts, glm::angleAxis(angle, glm::vec3(1, 0, 0)));
+        turnAll(a, rightParts, glm::angleAxis(-angle, glm::vec3(1, 0, 0)));
     };
 }
 
@@ -76,8 +94,9 @@ Animator::Clip shake(std::string path, float degrees) {
     };
 }
 
-Animator::Clip celebrate(std::vector<std::string> leftArms, std::vector<std::string> rightArms) {
-    return [=](Animator& a, float p) {
+Animator::Clip celebrate(std::vector<std::string> left, std::vector<std::string> right) {
+    return [leftArms = BoundParts(std::move(left)), rightArms = BoundParts(std::move(right))](Animator& a,
+                                                                                            float p) mutable {
         constexpr float pi = std::numbers::pi_v<float>;
         const bool done = p >= 1.0f;
         a.transform().setLocalPosition({0, done ? 0.0f : 0.45f * std::abs(std::sin(2.0f * pi * p)), 0});
@@ -101,7 +120,7 @@ Animator::Clip stumble() {
 }
 
 Animator::Clip grab(std::vector<std::string> arms) {
-    return [arms = std::move(arms)](Animator& a, float p) {
+    return [arms = BoundParts(std::move(arms))](Animator& a, float p) mutable {
         const float reach = p >= 1.0f ? 0.0f : glm::radians(85.0f) * std::sin(std::numbers::pi_v<float> * p);
         turnAll(a, arms, glm::angleAxis(-reach, glm::vec3(1, 0, 0)));
     };

@@ -77,6 +77,14 @@ struct TrackItems {
     std::vector<Part> poorLooks;          ///< the draw shows one of them
     TouchBox thiefTouch;
     Look thief; ///< a pickpocket on its skateboard
+    /// A simpler look shown in place of another where that one, `size` units tall, spans under `pixels` on screen:
+    /// far off a look of many small parts costs the renderer more than it shows.
+    struct Far {
+        Look look;
+        float size = 0.0f;
+        float pixels = 0.0f;
+    };
+    std::optional<Far> thiefFar;
 
     const Part* richLook(const std::string& name) const;
 };

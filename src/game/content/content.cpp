@@ -332,9 +332,19 @@ void readItems(Content& c, const Reader& r, const AssetValue& file) {
     it.poorGround = readLook(r, poor["ground"]);
     it.poorLooks = readNamedLooks(r, poor["looks"]);
     const AssetValue thief = file["thief"];
-    thief.only({"touch", "look"});
+    thief.only({"touch", "look", "far"});
     it.thiefTouch = readTouch(thief["touch"]);
     it.thief = readLook(r, thief["look"]);
+    if (auto far = thief.find("far")) {
+        far->only({"size", "pixels", "look"});
+        TrackItems::Far f;
+        f.size = (*far)["size"].number();
+        if (!(f.size > 0.0f)) (*far)["size"].fail("must be above 0");
+        f.pixels = (*far)["pixels"].number();
+        if (!(f.pixels > 0.0f)) (*far)["pixels"].fail("must be above 0");
+        f.look = readLook(r, (*far)["look"]);
+        it.thiefFar = std::move(f);
+    }
 }
 
 void readProps(Content& c, const Reader& r, const AssetValue& file) {

@@ -119,7 +119,7 @@ const BadFile kBadFiles[] = {
      "only a part with a mesh"},
     {"words without their text", "items.json", "\"text\": {\"words\": \"$\", ", "\"text\": {",
      "rich.looks[1].parts[3].text", "missing member \"words\""},
-    {"a far look that never shows", "items.json", "\"pixels\": 24", "\"pixels\": 0", "thief.far.pixels",
+    {"a far look that never shows", "items.json", "\"pixels\": 30", "\"pixels\": 0", "thief.far.pixels",
      "must be above 0"},
     {"two rich looks of one name", "items.json", "{\"name\": \"MoneyBag\"", "{\"name\": \"GoldBars\"",
      "rich.looks[1].name", "two looks are named \"GoldBars\""},

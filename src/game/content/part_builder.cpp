@@ -6,6 +6,26 @@
 
 namespace content {
 
+namespace {
+
+void tagDetail(engine::GameObject& look, engine::MeshRenderer::Detail detail, float farFrom) {
+    if (auto* m = look.get<engine::MeshRenderer>()) {
+        m->detail = detail;
+        m->farFrom = farFrom;
+    }
+    for (std::size_t i = 0; i < look.childCount(); ++i) tagDetail(*look.child(i), detail, farFrom);
+}
+
+} // namespace
+
+void buildFar(engine::Engine& e, engine::GameObject& near, const FarLook& far) {
+    const float farFrom = far.size / far.pixels;
+    tagDetail(near, engine::MeshRenderer::Detail::Near, farFrom);
+    engine::GameObject& simple = e.create("", &near);
+    build(e, simple, far.look);
+    tagDetail(simple, engine::MeshRenderer::Detail::Far, farFrom);
+}
+
 engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset) {
     if (!part.into.empty()) {
         engine::GameObject* into = parent.find(part.into);
@@ -34,6 +54,7 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
         label.worldLineHeight = part.text->height;
     }
     build(e, o, part.parts);
+    if (part.far) buildFar(e, o, *part.far);
     return o;
 }
 

@@ -12,5 +12,8 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
                           glm::vec3 offset = {});
 /// Builds every part of a look under `parent`, the top ones moved by `offset`.
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset = {});
+/// Gives the look built under `near` a far version: its meshes show only up to the far look's switch, and the far
+/// look, built under it too, only from there on.
+void buildFar(engine::Engine& e, engine::GameObject& near, const FarLook& far);
 
 } // namespace content

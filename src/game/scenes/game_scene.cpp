@@ -128,15 +128,6 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
     return root;
 }
 
-/// Makes every mesh of a look part of its near or its far version.
-void tagDetail(GameObject& look, engine::MeshRenderer::Detail detail, float farFrom) {
-    if (auto* m = look.get<engine::MeshRenderer>()) {
-        m->detail = detail;
-        m->farFrom = farFrom;
-    }
-    for (std::size_t i = 0; i < look.childCount(); ++i) tagDetail(*look.child(i), detail, farFrom);
-}
-
 /// A pickpocket on a skateboard gliding between two places: always poor; far off, in its simpler look when it has one.
 void thief(engine::Engine& e, const Content& c, GameObject& patch, const content::Thief& d) {
     GameObject& t = node(e, &patch, d.from, "Thief");
@@ -148,13 +139,7 @@ void thief(engine::Engine& e, const Content& c, GameObject& patch, const content
     GameObject& body = node(e, &t, {0, 0, 0});
     touchable(body, {.tag = "MakePoor", .holder = t, .box = c.items.thiefTouch});
     content::build(e, body, c.items.thief);
-    if (const auto& far = c.items.thiefFar) {
-        const float farFrom = far->size / far->pixels;
-        tagDetail(body, engine::MeshRenderer::Detail::Near, farFrom);
-        GameObject& simple = node(e, &body, {0, 0, 0});
-        content::build(e, simple, far->look);
-        tagDetail(simple, engine::MeshRenderer::Detail::Far, farFrom);
-    }
+    if (c.items.thiefFar) content::buildFar(e, body, *c.items.thiefFar);
 }
 
 // ---- the patches -----------------------------------------------------------

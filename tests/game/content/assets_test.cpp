@@ -121,6 +121,8 @@ const BadFile kBadFiles[] = {
      "rich.looks[1].parts[3].text", "missing member \"words\""},
     {"a far look that never shows", "items.json", "\"pixels\": 30", "\"pixels\": 0", "thief.far.pixels",
      "must be above 0"},
+    {"a far look of no size", "items.json", "\"size\": 0.5", "\"size\": -1", "rich.looks[0].far.size",
+     "must be above 0"},
     {"two rich looks of one name", "items.json", "{\"name\": \"MoneyBag\"", "{\"name\": \"GoldBars\"",
      "rich.looks[1].name", "two looks are named \"GoldBars\""},
     {"a riches cycle naming no look", "items.json", "\"cycle\": [\"GoldCoins\"", "\"cycle\": [\"GoldCoin\"",

@@ -18,12 +18,13 @@ void tagDetail(engine::GameObject& look, engine::MeshRenderer::Detail detail, fl
 
 } // namespace
 
+// The far look's parts go beside the near look's children (no group of their own: a track has thousands of them).
 void buildFar(engine::Engine& e, engine::GameObject& near, const FarLook& far) {
     const float farFrom = far.size / far.pixels;
     tagDetail(near, engine::MeshRenderer::Detail::Near, farFrom);
-    engine::GameObject& simple = e.create("", &near);
-    build(e, simple, far.look);
-    tagDetail(simple, engine::MeshRenderer::Detail::Far, farFrom);
+    const std::size_t first = near.childCount();
+    build(e, near, far.look);
+    for (std::size_t i = first; i < near.childCount(); ++i) tagDetail(*near.child(i), engine::MeshRenderer::Detail::Far, farFrom);
 }
 
 engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset) {

@@ -8,10 +8,13 @@
 // pre-merged into one static mesh and drawn with one call of the same
 // program, timed over 600 frames as well.
 //   build/release/bench/render_bench   (needs -DFS_BUILD_BENCH=ON; starts Xvfb without a display)
-// Counters: frame_ms (median), frame_p90_ms, floor_ms, vs_floor, draw_calls and draw_calls_max per frame,
+// Counters: frame_ms (median), frame_p90_ms, floor_ms, vs_floor, cpu_ms and floor_cpu_ms (processor time a
+// frame, every thread of the process: the work, less stretched by a loaded machine than the wall time),
+// main_cpu_ms (the same of the game's own thread, which takes every vertex through llvmpipe's vertex stage), draw_calls and draw_calls_max per frame,
 // triangles per frame, peak_MB (the process's high-water mark), rss_start_MB and rss_end_MB (around the
 // 600 frames: flat when a level does not grow).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +54,8 @@ struct Figures {
     bool ok = false;
     char error[256] = {};
     double frameMs = 0, frameP90Ms = 0, floorMs = 0;
+    double cpuMs = 0, floorCpuMs = 0; ///< processor time a frame, the renderer's threads too
+    double mainCpuMs = 0;             ///< processor time a frame of the game's own thread (logic, draw list, vertices)
     double drawCalls = 0, triangles = 0, floorTriangles = 0;
     int drawCallsMax = 0;
     double peakMb = 0, rssStartMb = 0, rssEndMb = 0;
@@ -73,6 +79,22 @@ double percentile(std::vector<double> v, double p) {
 }
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+/// Processor time of the whole process (every thread, user and system) so far, milliseconds: the work a frame
+/// takes, which a loaded machine stretches far less than it stretches the frame's wall time.
+double cpuMsSoFar() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto toMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return toMs(u.ru_utime) + toMs(u.ru_stime);
+}
+
+/// Processor time of the calling thread so far, milliseconds.
+double threadCpuMsSoFar() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Figures fail(const std::string& why) {
     Figures f;
@@ -104,6 +126,7 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
     std::vector<double> frames, floors;
     long calls = 0, triangles = 0;
     f.rssStartMb = statusMb("VmRSS");
+    double cpu = 0, mainCpu = 0;
     while (static_cast<int>(frames.size()) < kFrames) {
         if (scene == "Game" && GameManager::isGameOver) { // a fresh run, under way before it counts again
             game.engine().loadSceneNow("Game");
@@ -112,9 +135,12 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
                 game.runFrame();
             }
         }
+        const double c0 = cpuMsSoFar(), m0 = threadCpuMsSoFar();
         const Clock::time_point t0 = Clock::now();
         if (!game.runFrame()) return fail("the window closed");
         frames.push_back(ms(t0, Clock::now()));
+        cpu += cpuMsSoFar() - c0;
+        mainCpu += threadCpuMsSoFar() - m0;
         const platform::sdl::GlRenderer::FrameStats& s = parts.renderer->lastFrame();
         calls += s.drawCalls;
         triangles += s.triangles;
@@ -124,6 +150,7 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
     f.peakMb = statusMb("VmHWM");
 
     parts.renderer->bakeFloor(engine::RenderSystem::of(game.engine()).drawList());
+    const double floorCpu0 = cpuMsSoFar();
     for (int i = 0; i < kFrames; ++i) {
         const Clock::time_point t0 = Clock::now();
         parts.renderer->drawFloor(parts.window->pixelWidth(), parts.window->pixelHeight());
@@ -131,6 +158,9 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
         floors.push_back(ms(t0, Clock::now()));
         f.floorTriangles = static_cast<double>(parts.renderer->lastFrame().triangles);
     }
+    f.floorCpuMs = (cpuMsSoFar() - floorCpu0) / kFrames;
+    f.cpuMs = cpu / kFrames;
+    f.mainCpuMs = mainCpu / kFrames;
     f.frameMs = percentile(frames, 0.5);
     f.frameP90Ms = percentile(frames, 0.9);
     f.floorMs = percentile(floors, 0.5);
@@ -188,6 +218,9 @@ void report(benchmark::State& state, const std::string& scene, int level) {
     state.counters["frame_ms"] = f.frameMs;
     state.counters["frame_p90_ms"] = f.frameP90Ms;
     state.counters["floor_ms"] = f.floorMs;
+    state.counters["cpu_ms"] = f.cpuMs;
+    state.counters["floor_cpu_ms"] = f.floorCpuMs;
+    state.counters["main_cpu_ms"] = f.mainCpuMs;
     state.counters["vs_floor"] = f.floorMs > 0 ? f.frameMs / f.floorMs : 0;
     state.counters["draw_calls"] = f.drawCalls;
     state.counters["draw_calls_max"] = f.drawCallsMax;

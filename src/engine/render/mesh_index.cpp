@@ -178,7 +178,12 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
     const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
     // A mesh the view holds, unless it is too small to show.
     const auto take = [&](MeshRenderer* m) {
-        if (m->radius_ * cut < glm::dot(depthRow, glm::vec4(m->centre_, 1.0f)) && m->mesh != platform::MeshKind::Plane) return;
+        const float depth = glm::dot(depthRow, glm::vec4(m->centre_, 1.0f));
+        if (m->radius_ * cut < depth && m->mesh != platform::MeshKind::Plane) return;
+        if (m->detail != MeshRenderer::Detail::Always && pixelsPerUnit > 0.0f &&
+            (depth >= m->farFrom * pixelsPerUnit) != (m->detail == MeshRenderer::Detail::Far)) {
+            return; // the look's other version shows at this distance
+        }
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
         } else {

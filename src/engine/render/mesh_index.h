@@ -44,7 +44,8 @@ public:
 
     /// Appends the draw entries of the meshes whose bounds a camera of this projection times view can see, leaving
     /// out those under half a pixel in radius (pixelsPerUnit: pixels a unit spans at unit depth; 0 keeps all).
-    /// Planes (the ground) are never left out for their size.
+    /// Planes (the ground) are never left out for their size. Of a look with a far version, only the parts of the
+    /// version its distance shows are taken (both with no pixelsPerUnit).
     void collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out);
     /// Appends every mesh's entry, in the order they were filed (a frame with no camera).
     void collectAll(std::vector<platform::MeshDraw>& out);

@@ -20,13 +20,22 @@ public:
     MeshRenderer() = default;
     explicit MeshRenderer(MeshKind kind, platform::Color c = {}) : mesh(kind), color(c) {}
     MeshRenderer(const MeshRenderer& o)
-        : Component(o), TransformWatch(o), mesh(o.mesh), color(o.color), castShadows(o.castShadows), unlit(o.unlit) {}
+        : Component(o), TransformWatch(o), mesh(o.mesh), color(o.color), castShadows(o.castShadows), unlit(o.unlit),
+          detail(o.detail), farFrom(o.farFrom) {}
     ~MeshRenderer() override;
+
+    /// A part of a look that has a simpler far version: the near look's parts show while the look stands nearer
+    /// than its switch, the far look's from there on (Always: a part of every distance).
+    enum class Detail : std::uint8_t { Always, Near, Far };
 
     MeshKind mesh = MeshKind::Box;
     platform::Color color;
     bool castShadows = true;
     bool unlit = false;
+    Detail detail = Detail::Always;
+    /// Where a Near or Far part switches, as world units a pixel: the look's size over the pixels it spans on screen
+    /// at the switch. The camera's depth of the switch is this times the pixels a unit spans at unit depth.
+    float farFrom = 0.0f;
 
     void placementChanged() override;
 

@@ -28,6 +28,17 @@ struct WorldText {
     float height = 0.4f; ///< world units a line
 };
 
+struct Part;
+using Look = std::vector<Part>;
+
+/// A simpler look shown in place of another where that one, `size` units tall, spans under `pixels` on screen:
+/// far off a look of many small parts costs the renderer more than it shows.
+struct FarLook {
+    Look look;
+    float size = 0.0f;
+    float pixels = 0.0f;
+};
+
 /// One object of a look and the objects below it. A part with a mesh draws it;
 /// one without is a group that places its children.
 struct Part {
@@ -42,8 +53,8 @@ struct Part {
     bool shadows = true; ///< casts a shadow
     std::optional<WorldText> text{};
     std::vector<Part> parts{};
+    std::optional<FarLook> far{}; ///< drawn in place of this part and those below it, far off
 };
-using Look = std::vector<Part>;
 
 /// Every colour with a name, the interface's and the world's; a look names one or writes [r, g, b(, a)].
 struct Palette {
@@ -77,6 +88,7 @@ struct TrackItems {
     std::vector<Part> poorLooks;          ///< the draw shows one of them
     TouchBox thiefTouch;
     Look thief; ///< a pickpocket on its skateboard
+    std::optional<FarLook> thiefFar; ///< in place of `thief`, far off
 
     const Part* richLook(const std::string& name) const;
 };

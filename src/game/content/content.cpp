@@ -255,8 +255,19 @@ Look readLook(const Reader& r, const AssetValue& v, bool intoAllowed = false) {
     return look;
 }
 
+FarLook readFarLook(const Reader& r, const AssetValue& v) {
+    v.only({"size", "pixels", "look"});
+    FarLook f;
+    f.size = v["size"].number();
+    if (!(f.size > 0.0f)) v["size"].fail("must be above 0");
+    f.pixels = v["pixels"].number();
+    if (!(f.pixels > 0.0f)) v["pixels"].fail("must be above 0");
+    f.look = readLook(r, v["look"]);
+    return f;
+}
+
 Part readPart(const Reader& r, const AssetValue& v, bool intoAllowed) {
-    v.only({"name", "into", "at", "scale", "turn", "mesh", "colour", "unlit", "shadows", "text", "parts"});
+    v.only({"name", "into", "at", "scale", "turn", "mesh", "colour", "unlit", "shadows", "text", "parts", "far"});
     Part p;
     if (auto m = v.find("name")) p.name = m->string();
     if (auto m = v.find("into")) {
@@ -289,6 +300,10 @@ Part readPart(const Reader& r, const AssetValue& v, bool intoAllowed) {
         if (p.text->height <= 0.0f) (*m)["height"].fail("must be above 0");
     }
     if (auto m = v.find("parts")) p.parts = readLook(r, *m);
+    if (auto m = v.find("far")) {
+        if (!p.into.empty()) m->fail("a part going into another holds only \"parts\"");
+        p.far = readFarLook(r, *m);
+    }
     return p;
 }
 
@@ -332,9 +347,10 @@ void readItems(Content& c, const Reader& r, const AssetValue& file) {
     it.poorGround = readLook(r, poor["ground"]);
     it.poorLooks = readNamedLooks(r, poor["looks"]);
     const AssetValue thief = file["thief"];
-    thief.only({"touch", "look"});
+    thief.only({"touch", "look", "far"});
     it.thiefTouch = readTouch(thief["touch"]);
     it.thief = readLook(r, thief["look"]);
+    if (auto far = thief.find("far")) it.thiefFar = readFarLook(r, *far);
 }
 
 void readProps(Content& c, const Reader& r, const AssetValue& file) {

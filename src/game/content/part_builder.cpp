@@ -6,6 +6,27 @@
 
 namespace content {
 
+namespace {
+
+void tagDetail(engine::GameObject& look, engine::MeshRenderer::Detail detail, float farFrom) {
+    if (auto* m = look.get<engine::MeshRenderer>()) {
+        m->detail = detail;
+        m->farFrom = farFrom;
+    }
+    for (std::size_t i = 0; i < look.childCount(); ++i) tagDetail(*look.child(i), detail, farFrom);
+}
+
+} // namespace
+
+// The far look's parts go beside the near look's children (no group of their own: a track has thousands of them).
+void buildFar(engine::Engine& e, engine::GameObject& near, const FarLook& far) {
+    const float farFrom = far.size / far.pixels;
+    tagDetail(near, engine::MeshRenderer::Detail::Near, farFrom);
+    const std::size_t first = near.childCount();
+    build(e, near, far.look);
+    for (std::size_t i = first; i < near.childCount(); ++i) tagDetail(*near.child(i), engine::MeshRenderer::Detail::Far, farFrom);
+}
+
 engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part, glm::vec3 offset) {
     if (!part.into.empty()) {
         engine::GameObject* into = parent.find(part.into);
@@ -18,7 +39,7 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
         return *into;
     }
     engine::GameObject& o = buildTop(e, parent, part, offset);
-    build(e, o, part.parts);
+    buildBelow(e, o, part);
     return o;
 }
 
@@ -42,7 +63,10 @@ engine::GameObject& buildTop(engine::Engine& e, engine::GameObject& parent, cons
     return o;
 }
 
-void buildBelow(engine::Engine& e, engine::GameObject& top, const Part& part) { build(e, top, part.parts); }
+void buildBelow(engine::Engine& e, engine::GameObject& top, const Part& part) {
+    build(e, top, part.parts);
+    if (part.far) buildFar(e, top, *part.far);
+}
 
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset) {
     for (const Part& part : look)

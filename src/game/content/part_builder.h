@@ -17,5 +17,8 @@ engine::GameObject& buildTop(engine::Engine& e, engine::GameObject& parent, cons
 void buildBelow(engine::Engine& e, engine::GameObject& top, const Part& part);
 /// Builds every part of a look under `parent`, the top ones moved by `offset`.
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset = {});
+/// Gives the look built under `near` a far version: its meshes show only up to the far look's switch, and the far
+/// look, built under it too, only from there on.
+void buildFar(engine::Engine& e, engine::GameObject& near, const FarLook& far);
 
 } // namespace content

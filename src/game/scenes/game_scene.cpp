@@ -126,7 +126,7 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
     return root;
 }
 
-/// A pickpocket on a skateboard gliding between two places: always poor.
+/// A pickpocket on a skateboard gliding between two places: always poor; far off, in its simpler look when it has one.
 void thief(engine::Engine& e, const Content& c, GameObject& patch, const content::Thief& d) {
     GameObject& t = node(e, &patch, d.from, "Thief");
     t.add<ThiefAI>();
@@ -137,6 +137,7 @@ void thief(engine::Engine& e, const Content& c, GameObject& patch, const content
     GameObject& body = node(e, &t, {0, 0, 0});
     touchable(body, {.tag = "MakePoor", .holder = t, .box = c.items.thiefTouch});
     content::build(e, body, c.items.thief);
+    if (c.items.thiefFar) content::buildFar(e, body, *c.items.thiefFar);
 }
 
 // ---- the patches -----------------------------------------------------------

@@ -213,6 +213,58 @@ TEST_F(Frame, AlongALongTrackTheMeshesAreThoseOfTestingEveryMesh) {
     }
 }
 
+// A look with a far version shows its near parts up to the switch and its far parts beyond it, parts of every
+// distance all the way; a copy of the look (the track's patches are copies) switches the same, and a frame without
+// a camera lists both versions.
+TEST_F(Frame, ALookWithAFarVersionShowsOneVersionByDistance) {
+    using Detail = engine::MeshRenderer::Detail;
+    engine::GameObject* look = nullptr;
+    engine::GameObject* copy = nullptr;
+    engine::Camera* camera = nullptr;
+    // A look 2 units tall switches where it spans 20 pixels on screen.
+    constexpr float kFarFrom = 2.0f / 20.0f;
+    t.load("track", [&](engine::Engine& e) {
+        auto& cam = e.create("Cam");
+        camera = &cam.add<engine::Camera>();
+        camera->farClipPlane = 1000.0f;
+        look = &e.create("Look");
+        const auto part = [&](const char* name, Detail detail, float y) {
+            auto& o = e.create(name, look);
+            o.transform().setLocalPosition({0, y, 0});
+            auto& m = o.add<engine::MeshRenderer>(engine::MeshKind::Box);
+            m.detail = detail;
+            m.farFrom = kFarFrom;
+        };
+        part("Near", Detail::Near, 0.0f);
+        part("Far", Detail::Far, 0.25f);
+        part("Always", Detail::Always, 0.5f);
+        copy = &e.instantiate(*look);
+    });
+    t.frames(1);
+    const float pixelsPerUnit = list().camera.projection[1][1] * static_cast<float>(list().screenHeight) * 0.5f;
+    const float switchDepth = kFarFrom * pixelsPerUnit;
+    const auto shown = [&](float lookX) {
+        std::vector<float> ys;
+        for (const auto& m : list().meshes) {
+            if (m.transform[3].x == lookX) ys.push_back(m.transform[3].y);
+        }
+        std::sort(ys.begin(), ys.end());
+        return ys;
+    };
+    const std::vector<float> nearLook{0.0f, 0.5f}, farLook{0.25f, 0.5f};
+    for (const auto& [depth, want] : {std::tuple{0.5f * switchDepth, nearLook}, std::tuple{0.98f * switchDepth, nearLook},
+                                      std::tuple{1.02f * switchDepth, farLook}, std::tuple{3.0f * switchDepth, farLook}}) {
+        look->transform().setPosition({0, 0, depth});
+        copy->transform().setPosition({1, 0, depth});
+        t.frames(1);
+        EXPECT_EQ(shown(0.0f), want) << "at " << depth / switchDepth << " of the switch's depth";
+        EXPECT_EQ(shown(1.0f), want) << "the copy, at " << depth / switchDepth << " of the switch's depth";
+    }
+    camera->setEnabled(false);
+    t.frames(1);
+    EXPECT_EQ(shown(0.0f), (std::vector<float>{0.0f, 0.25f, 0.5f})) << "no camera: every part is listed";
+}
+
 // Labels standing in the world on their own are filed along z like the meshes: a frame holds those its camera can
 // see, follows the ones that move, and keeps the world text in the order the labels became active, wherever they
 // stand and whether or not they sit on a world-space canvas; one that gains a rect is placed by its canvas.

@@ -786,6 +786,15 @@ struct GlRenderer::Impl {
         return m.kind == MeshKind::Box ? kBoxTop : kCylinderTop + detail;
     }
 
+    /// When an opaque shape is drawn: the solid meshes first, then the ground planes, whose pixels behind them the
+    /// depth test then turns away before they are shaded, and last the flat faces lying on the ground (lane dashes,
+    /// the discs under the items), which keep winning where they meet it, as drawn after it.
+    static int opaqueRound(int shape) {
+        if (shape == static_cast<int>(MeshKind::Plane) * kMeshDetails) return 1;
+        if (shape == kBoxTop || (shape >= kCylinderTop && shape < kCylinderTop + kMeshDetails)) return 2;
+        return 0;
+    }
+
     void drawMeshes(const DrawList& list, bool translucent) {
         if (list.meshes.empty()) return;
         flush();
@@ -794,7 +803,8 @@ struct GlRenderer::Impl {
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
         const ViewVolume volume(viewProj);
         // What the camera sees of this pass. Opaque meshes are grouped by primitive, level of detail, look and
-        // winding (the depth test sorts them out); translucent ones keep their order, each a call of its own.
+        // winding (the depth test sorts them out), in the rounds of opaqueRound(); translucent ones keep their
+        // order, each a call of its own.
         // A mesh a few pixels across on screen is drawn with fewer segments: a long straight track shows
         // hundreds of far ones, and they would cost the rasteriser far more than the near ones.
         batch.clear();
@@ -808,7 +818,8 @@ struct GlRenderer::Impl {
             if (shape < 0) continue;
             const bool ccw = !facesCamera(shape) && viewTurn * glm::determinant(glm::mat3(model)) < 0.0f;
             const std::uint64_t look = (static_cast<std::uint64_t>(shape) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
-            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i, model});
+            const std::uint64_t order = translucent ? static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(opaqueRound(shape));
+            batch.push_back({(order << 8) | look, i, model});
         }
         if (batch.empty()) return;
         if (!translucent) {

@@ -28,12 +28,14 @@ namespace platform::sdl {
 
 namespace {
 
-// Two programs draw everything: one for the meshes and one for the quads (interface, sprites, text,
-// particles, shadows). A software GL pays for each program it loads (on Mesa's llvmpipe about 1 MB), so there
-// are no more; but one program for both would cost every mesh pixel the quads' shapes and fills, and every
-// mesh triangle the set-up of their attributes, since llvmpipe runs both sides of a branch. Meshes come with
-// positions and normals, quads with positions, texture and local coordinates and colours; each kind's vertex
-// array reads the attributes it lacks from a one-vertex buffer of defaults.
+// Three programs draw everything: one for the meshes and two for the quads (interface, sprites, text,
+// particles, shadows), a full one and one for plain shapes. A software GL pays for each program it loads (on
+// Mesa's llvmpipe about 1 MB), so there are no more; but one program for all would cost every mesh pixel the
+// quads' shapes and fills, and every mesh triangle the set-up of their attributes, since llvmpipe runs both
+// sides of a branch. For the same reason every pixel of a shadow blob or an interface panel would pay for the
+// two texture samples, the radial fill and the star of the full quad program: the shapes program leaves them
+// out. Meshes come with positions and normals, quads with positions, texture and local coordinates and colours;
+// each kind's vertex array reads the attributes it lacks from a one-vertex buffer of defaults.
 //
 // All settings sit in one uniform block in a buffer of ours. Plain uniforms,
 // attributes left off and screen-space derivatives (fwidth) each make Mesa's
@@ -135,21 +137,24 @@ void main() {
 // (vLook): x what it samples (0 nothing, 1 the picture, 2 the glyph atlas),
 // y its shape, zw its size in its own units; so pictures, shapes and text go
 // in one batch, which breaks only where the picture or the fill changes.
-const char* kFragment = R"(
+const char* kQuadInputs = R"(
 in vec2 vUv;
 in vec4 vLocal;
 in vec4 vColor;
 flat in vec4 vLook;
 out vec4 outColor;
-uniform sampler2D uTex;
-uniform sampler2D uGlyphs;
-const float PI = 3.14159265;
 // How much of a pixel lies inside the edge sd = 0, given the rate at which sd
 // grows across the quad (per unit of vLocal): what fwidth(sd) would measure.
 float coverage(float sd, vec2 grad) {
     float w = max(abs(grad.x) / max(vLocal.z, 1e-3) + abs(grad.y) / max(vLocal.w, 1e-3), 1e-4);
     return clamp(0.5 - sd / w, 0.0, 1.0);
 }
+)";
+
+const char* kFragment = R"(
+uniform sampler2D uTex;
+uniform sampler2D uGlyphs;
+const float PI = 3.14159265;
 float sdStar(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
     const vec2 k2 = vec2(-k1.x, k1.y);
@@ -214,6 +219,43 @@ void main() {
 }
 )";
 
+// The full quad program's plain shapes (solid, circle, rounded rectangle, soft dot, ring) with the fills across
+// or up, reckoned the same way, and nothing sampled: what shadow blobs, trails and most of the interface need.
+const char* kShapeFragment = R"(
+void main() {
+    int fill = uKind.w;
+    float amount = uShapeSize.z;
+    if (fill == 1) {
+        float x = uFillHow.x == 0 ? vLocal.x : 1.0 - vLocal.x;
+        if (x > amount) discard;
+    } else if (fill == 2) {
+        float y = uFillHow.x == 0 ? 1.0 - vLocal.y : vLocal.y;
+        if (y > amount) discard;
+    }
+    vec4 c = vColor;
+    vec2 p = vLocal.xy - 0.5;
+    int shape = int(vLook.y);
+    vec2 radial = 2.0 * p / max(length(p), 1e-4);
+    if (shape == 1) {
+        c.a *= coverage(length(p) * 2.0 - 1.0, radial);
+    } else if (shape == 2) {
+        vec2 size = vLook.zw;
+        vec2 q = p * size;
+        float r = 0.25 * min(size.x, size.y);
+        vec2 e = abs(q) - (0.5 * size - r);
+        vec2 dir = (e.x > 0.0 && e.y > 0.0) ? normalize(e) : (e.x > e.y ? vec2(1.0, 0.0) : vec2(0.0, 1.0));
+        c.a *= coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r, dir * size);
+    } else if (shape == 3) {
+        float t = clamp(1.0 - length(p) * 2.0, 0.0, 1.0);
+        c.a *= t * t * (3.0 - 2.0 * t);
+    } else if (shape == 4) {
+        c.a *= coverage(abs(length(p) * 2.0 - 0.85) - 0.15, radial);
+    }
+    if (c.a <= 0.0) discard;
+    outColor = vec4(c.rgb * c.a, uFillHow.z == 1 ? 0.0 : c.a);
+}
+)";
+
 struct QuadVertex {
     glm::vec3 pos;
     glm::vec4 look; // x: what it samples (0 nothing, 1 the picture, 2 the glyph atlas), y: shape, zw: size
@@ -270,7 +312,7 @@ constexpr glm::vec4 kGlyphLook{kSampleGlyphs, 0.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kPlainLook{kSampleNothing, 0.0f, 1.0f, 1.0f};
 
 /// What the quad shader is set to for one batch. A texture of 0 means the batch's quads need none yet, so
-/// quads that sample nothing (or only the other texture) join any batch.
+/// quads that sample nothing (or only the other texture) join any batch of the full program.
 struct QuadState {
     GLuint texture = 0; // the picture, on unit 0
     GLuint glyphs = 0;  // the glyph atlas page, on unit 1
@@ -279,7 +321,12 @@ struct QuadState {
     int fillOrigin = 0;
     bool clockwise = true;
     bool additive = false;
+    bool full = false; // needs the full quad program: a picture, glyphs, a radial fill or a star
 };
+
+/// A quad of plain shape at least this big, in pixels, is drawn with the shapes program even when that takes a
+/// call of its own; a smaller one joins a batch of the full program under way (its pixels cost less than a call).
+constexpr float kOwnCallPixels = 4096.0f;
 
 constexpr std::uint64_t kImageKeepFrames = 600;
 /// Meshes smaller on screen than this radius, in pixels, are not drawn.
@@ -373,6 +420,7 @@ struct GlRenderer::Impl {
     std::unique_ptr<ProgramCache> programs;
     std::string header; // the GLSL version line the sources start with
     GLuint program = 0;     // quads
+    GLuint shapeProgram = 0; // quads of plain shapes (QuadState::full unset)
     GLuint meshProgram = 0; // meshes
     GLuint blockBuffer = 0;   // the uniform block's storage
     DrawBlock block;          // what the next draw reads from it
@@ -430,6 +478,7 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &blockBuffer);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteProgram(program);
+        glDeleteProgram(shapeProgram);
         glDeleteProgram(meshProgram);
     }
 
@@ -471,16 +520,20 @@ struct GlRenderer::Impl {
         QuadState s;
         s.texture = textureOf(sprite.image);
         look = s.texture ? kPictureLook : shapeLook(sprite.shape, size);
+        s.full = s.texture != 0 || sprite.shape == SpriteShape::Star;
         return s;
     }
 
     // ---- quad batching ----
 
-    void setState(const QuadState& s) {
+    /// `pixels`: about how many pixels the quads to come cover; a plain shape under kOwnCallPixels joins a batch
+    /// of the full program under way.
+    void setState(const QuadState& s, float pixels = kOwnCallPixels) {
         const auto fits = [](GLuint want, GLuint have) { return want == 0 || have == 0 || want == have; };
-        if (!fits(s.texture, state.texture) || !fits(s.glyphs, state.glyphs) || s.fill != state.fill ||
-            s.fillAmount != state.fillAmount || s.fillOrigin != state.fillOrigin || s.clockwise != state.clockwise ||
-            s.additive != state.additive) {
+        const bool alike = fits(s.texture, state.texture) && fits(s.glyphs, state.glyphs) && s.fill == state.fill &&
+                           s.fillAmount == state.fillAmount && s.fillOrigin == state.fillOrigin &&
+                           s.clockwise == state.clockwise && s.additive == state.additive;
+        if (!alike || (s.full != state.full && !(state.full && !verts.empty() && pixels < kOwnCallPixels))) {
             flush();
             state = s;
             return;
@@ -516,7 +569,7 @@ struct GlRenderer::Impl {
 
     void flush() {
         if (verts.empty()) return;
-        glUseProgram(program);
+        glUseProgram(state.full ? program : shapeProgram);
         block.matrix = matrix;
         block.model = glm::mat4(1.0f);
         block.kind = {0, 0, 0, state.fill};
@@ -733,6 +786,15 @@ struct GlRenderer::Impl {
         return m.kind == MeshKind::Box ? kBoxTop : kCylinderTop + detail;
     }
 
+    /// When an opaque shape is drawn: the solid meshes first, then the ground planes, whose pixels behind them the
+    /// depth test then turns away before they are shaded, and last the flat faces lying on the ground (lane dashes,
+    /// the discs under the items), which keep winning where they meet it, as drawn after it.
+    static int opaqueRound(int shape) {
+        if (shape == static_cast<int>(MeshKind::Plane) * kMeshDetails) return 1;
+        if (shape == kBoxTop || (shape >= kCylinderTop && shape < kCylinderTop + kMeshDetails)) return 2;
+        return 0;
+    }
+
     void drawMeshes(const DrawList& list, bool translucent) {
         if (list.meshes.empty()) return;
         flush();
@@ -741,7 +803,8 @@ struct GlRenderer::Impl {
         const float viewTurn = glm::determinant(glm::mat3(viewProj));
         const ViewVolume volume(viewProj);
         // What the camera sees of this pass. Opaque meshes are grouped by primitive, level of detail, look and
-        // winding (the depth test sorts them out); translucent ones keep their order, each a call of its own.
+        // winding (the depth test sorts them out), in the rounds of opaqueRound(); translucent ones keep their
+        // order, each a call of its own.
         // A mesh a few pixels across on screen is drawn with fewer segments: a long straight track shows
         // hundreds of far ones, and they would cost the rasteriser far more than the near ones.
         batch.clear();
@@ -755,7 +818,8 @@ struct GlRenderer::Impl {
             if (shape < 0) continue;
             const bool ccw = !facesCamera(shape) && viewTurn * glm::determinant(glm::mat3(model)) < 0.0f;
             const std::uint64_t look = (static_cast<std::uint64_t>(shape) << 2) | (m.unlit ? 2u : 0u) | (ccw ? 1u : 0u);
-            batch.push_back({translucent ? (static_cast<std::uint64_t>(i) << 8) | look : look, i, model});
+            const std::uint64_t order = translucent ? static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(opaqueRound(shape));
+            batch.push_back({(order << 8) | look, i, model});
         }
         if (batch.empty()) return;
         if (!translucent) {
@@ -916,6 +980,7 @@ struct GlRenderer::Impl {
             if (!run) continue;
             QuadState s;
             s.glyphs = run->page;
+            s.full = true;
             setState(s);
             const float k = t.lineHeight / static_cast<float>(std::max(1, run->lineSkip));
             const float w = static_cast<float>(run->width) * k, h = static_cast<float>(run->height) * k;
@@ -984,11 +1049,12 @@ struct GlRenderer::Impl {
         glm::vec4 look;
         QuadState s = spriteState(img.sprite, {r.width, r.height}, look);
         s.fill = static_cast<int>(img.fill);
+        s.full = s.full || img.fill == FillMethod::Radial360;
         s.fillAmount = std::clamp(img.fillAmount, 0.0f, 1.0f);
         s.fillOrigin = img.fillOrigin;
         s.clockwise = img.fillClockwise;
         setClip(img.clipped, img.clip);
-        setState(s);
+        setState(s, r.width * r.height * density * density);
         quad(corners(r, img.rotation), img.sprite.uv, toVec(applyLook(img.color, img.look)), look);
     }
 
@@ -1014,6 +1080,7 @@ struct GlRenderer::Impl {
         }
         QuadState s;
         s.glyphs = run->page;
+        s.full = true;
         setClip(t.clipped, t.clip);
         setState(s);
         const glm::vec4 color = toVec(t.color);
@@ -1042,8 +1109,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     m.programs = std::make_unique<ProgramCache>(programCache);
     m.header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     // Frames draw with these, so a GL that cannot build them fails here, at start.
-    m.program = m.programs->program("quads", m.header + kBlock + kVertex, m.header + kBlock + kFragment, error);
+    m.program = m.programs->program("quads", m.header + kBlock + kVertex, m.header + kBlock + kQuadInputs + kFragment, error);
     if (!m.program) return nullptr;
+    m.shapeProgram = m.programs->program("shapes", m.header + kBlock + kVertex, m.header + kBlock + kQuadInputs + kShapeFragment, error);
+    if (!m.shapeProgram) return nullptr;
     m.meshProgram = m.programs->program("meshes", m.header + kBlock + kMeshVertex, m.header + kBlock + kMeshFragment, error);
     if (!m.meshProgram) return nullptr;
     // Nothing else is ever compiled, so the GLSL compiler's memory (some 5 MB on Mesa) can go back now; once
@@ -1058,6 +1127,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glUniform1i(glGetUniformLocation(m.program, "uGlyphs"), 1);
     glUniformBlockBinding(m.program, glGetUniformBlockIndex(m.program, "Draw"), 0);
     glUniformBlockBinding(m.meshProgram, glGetUniformBlockIndex(m.meshProgram, "Draw"), 0);
+    glUniformBlockBinding(m.shapeProgram, glGetUniformBlockIndex(m.shapeProgram, "Draw"), 0);
     glGenBuffers(1, &m.blockBuffer);
     glBindBuffer(GL_UNIFORM_BUFFER, m.blockBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(DrawBlock), &m.block, GL_DYNAMIC_DRAW);

@@ -17,7 +17,7 @@ namespace platform::sdl {
 
 class GlRenderer {
 public:
-    /// Builds the one shader program (each mesh is uploaded when first drawn); null with a reason in
+    /// Builds the shader programs (each mesh is uploaded when first drawn); null with a reason in
     /// `error` on failure. Linked shader programs are kept in `programCache` for later starts (empty: kept nowhere).
     static std::unique_ptr<GlRenderer> create(bool gles, std::string& error, const std::filesystem::path& programCache = {});
     ~GlRenderer();

@@ -2,8 +2,9 @@
 // programs stored by one start draw exactly the frame that freshly compiled
 // ones draw, a damaged or foreign store is compiled again and replaced, a
 // picture drawn small shows the average of its pixels (its mipmaps), shapes
-// have edges smoothed over about a pixel, on screen and in the world, and
-// meshes show their lit outer faces under either handedness of camera.
+// have edges smoothed over about a pixel, on screen and in the world, plain
+// shapes keep their look in the cheaper program of their own, and meshes show
+// their lit outer faces under either handedness of camera.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -211,19 +212,19 @@ private:
 TEST_F(GlRendererTest, StoredProgramsDrawTheSameFrameAsCompiledOnes) {
     const fs::path store = fs::path(dir_.path()) / "gl-programs";
     const Drawn first = drawOnce(store);
-    EXPECT_EQ(first.compiled, 2);
+    EXPECT_EQ(first.compiled, 3);
     EXPECT_EQ(first.loaded, 0);
-    ASSERT_EQ(storedFiles(store).size(), 2u) << "one file for each of the two programs";
+    ASSERT_EQ(storedFiles(store).size(), 3u) << "one file for each of the three programs";
 
     const Drawn later = drawOnce(store);
-    EXPECT_EQ(later.loaded, 2);
+    EXPECT_EQ(later.loaded, 3);
     EXPECT_EQ(later.compiled, 0);
     ASSERT_FALSE(first.pixels.empty());
     EXPECT_TRUE(later.pixels == first.pixels) << "a stored program draws differently";
 
     // Without a store every start compiles, and nothing is written.
     const Drawn unstored = drawOnce({});
-    EXPECT_EQ(unstored.compiled, 2);
+    EXPECT_EQ(unstored.compiled, 3);
     EXPECT_TRUE(unstored.pixels == first.pixels);
 }
 
@@ -258,10 +259,10 @@ TEST_F(GlRendererTest, ADamagedOrForeignStoreIsCompiledAgainAndReplaced) {
         for (const fs::path& file : storedFiles(store)) rewrite(file, c.damage);
 
         const Drawn repaired = drawOnce(store);
-        EXPECT_EQ(repaired.compiled, 2);
+        EXPECT_EQ(repaired.compiled, 3);
         EXPECT_TRUE(repaired.pixels == expected.pixels);
         const Drawn after = drawOnce(store);
-        EXPECT_EQ(after.loaded, 2) << "the damaged files were not replaced";
+        EXPECT_EQ(after.loaded, 3) << "the damaged files were not replaced";
     }
 }
 
@@ -472,3 +473,69 @@ TEST_F(GlRendererTest, AFlatBoxOrCylinderShowsItsFaceFromAboveAndFromBelow) {
         }
     }
 }
+
+namespace {
+
+// Plain shapes (no picture, no glyphs, no radial fill, no star) have a cheaper program of their own: one big
+// enough takes a call of its own even after a label, and each shape and fill comes out as the full program drew it.
+TEST_F(GlRendererTest, BigPlainShapesTakeACallOfTheirOwnAndKeepTheirShapeAndFill) {
+    const auto frame = [] {
+        DrawList list;
+        list.screenWidth = kSize;
+        list.screenHeight = kSize;
+        list.camera.clearColor = {0, 0, 0, 1};
+        ScreenText label; // off screen: only the full program's batch under way matters
+        label.text = "ab";
+        label.rect = {-200, 0, 100, 20};
+        label.fontSize = 14;
+        list.screen.emplace_back(label);
+        const auto cell = [&](int column, int row, SpriteShape shape, FillMethod fill = FillMethod::None, int origin = 0) {
+            ScreenImage img;
+            img.rect = {80.0f * static_cast<float>(column), 52.0f * static_cast<float>(row), 80, 52}; // 4160 pixels
+            img.sprite.shape = shape;
+            if (fill != FillMethod::None) {
+                img.fill = fill;
+                img.fillAmount = 0.5f;
+                img.fillOrigin = origin;
+            }
+            list.screen.emplace_back(img);
+        };
+        cell(0, 0, SpriteShape::RoundedRect);
+        cell(1, 0, SpriteShape::Solid, FillMethod::Horizontal, 0);
+        cell(0, 1, SpriteShape::Solid, FillMethod::Horizontal, 1);
+        cell(1, 1, SpriteShape::Solid, FillMethod::Vertical, 0);
+        cell(0, 2, SpriteShape::Ring);
+        cell(1, 2, SpriteShape::SoftDot);
+        return list;
+    };
+    const Drawn drawn = drawOnce({}, frame);
+    ASSERT_EQ(drawn.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+    // The label; the rounded rectangle; each fill; the ring and the dot together.
+    EXPECT_EQ(drawn.drawCalls, 6);
+    const struct {
+        const char* what;
+        int x, y;
+        int least, most; // the red channel, white drawn on black
+    } points[] = {
+        {"rounded rectangle's middle", 40, 26, 250, 255},
+        {"rounded rectangle's cut corner", 1, 1, 0, 10},
+        {"fill from the left, its left", 90, 26, 250, 255},
+        {"fill from the left, its right", 150, 26, 0, 0},
+        {"fill from the right, its left", 10, 78, 0, 0},
+        {"fill from the right, its right", 70, 78, 250, 255},
+        {"fill from the bottom, its top", 120, 56, 0, 0},
+        {"fill from the bottom, its bottom", 120, 100, 250, 255},
+        {"ring's hole", 40, 130, 0, 0},
+        {"ring's band", 74, 130, 250, 255},
+        {"soft dot's middle", 120, 130, 235, 255},
+        {"soft dot near its edge", 152, 130, 10, 60},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        const int red = drawn.pixels[static_cast<std::size_t>(p.y * kSize + p.x) * 4];
+        EXPECT_GE(red, p.least);
+        EXPECT_LE(red, p.most);
+    }
+}
+
+} // namespace

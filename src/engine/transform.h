@@ -34,12 +34,14 @@ public:
 
     const glm::vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const glm::vec3& p) {
+        if (linearKept_ && !sameSigns(localPosition_, p)) linearKept_ = false;
         localPosition_ = p;
         markStale();
     }
     const glm::quat& localRotation() const { return localRotation_; }
     void setLocalRotation(const glm::quat& q) {
         localRotation_ = q;
+        linearKept_ = false;
         markStale();
     }
     /// Local rotation from Euler angles in degrees (x, y, z).
@@ -48,6 +50,7 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalScale(const glm::vec3& s) {
         localScale_ = s;
+        linearKept_ = false;
         markStale();
     }
 
@@ -92,6 +95,11 @@ private:
     }
     void recompose() const;
     void composeRotation() const;
+    /// Both finite, and each coordinate on the same side of zero (a zero counted as positive): a move between
+    /// two such positions changes only the translation column of the world matrix, to the last bit.
+    static bool sameSigns(const glm::vec3& a, const glm::vec3& b);
+    /// Those below may no longer keep their linear columns.
+    void dropKeptBelow() const;
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
@@ -101,6 +109,11 @@ private:
     mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale_ = true;
     mutable bool rotationStale_ = true;
+    // A glide (a change of translation alone) leaves the first three columns of the world matrix as they
+    // were, bit for bit, while no translation here or above crosses zero: only the translation column is
+    // worked out again then.
+    mutable bool linearKept_ = false; // world_'s first three columns are what a full composition would give now
+    mutable bool keptBelow_ = false;  // one just below kept its linear columns on this one's
     bool armed_ = false;      // watchAgain() since the last change: its watches are told of the next one
     bool armedBelow_ = false; // a transform below was armed while this one was stale: a change goes down to it
     TransformWatch* watches_ = nullptr;

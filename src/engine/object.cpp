@@ -88,15 +88,45 @@ void Transform::dropKeptBelow() const {
 // three columns stay and its translation keeps its signs (and this one's own translation likewise), they are
 // unchanged to the last bit, and only the translation column is worked out, by the same operations in the
 // same order as the full product.
+void Transform::composeTranslation(const glm::mat4* above) const {
+    const glm::vec4 t(localPosition_ + 0.0f, 1.0f); // the local matrix's translation column
+    const glm::vec4 moved = above ? (*above)[0] * t.x + (*above)[1] * t.y + (*above)[2] * t.z + (*above)[3] * t.w : t;
+    if (keptBelow_ && !(finite(moved) && sameSides(moved, world_[3]))) dropKeptBelow();
+    world_[3] = moved;
+    linearKept_ = finite(moved);
+}
+
+void Transform::glided() {
+    const GameObject* p = owner_->parent();
+    const Transform* above = p ? &p->transform() : nullptr;
+    if (stale_ || (above && above->stale_)) {
+        markStale();
+        return;
+    }
+    glideUnder(above ? &above->world_ : nullptr);
+}
+
+void Transform::glideUnder(const glm::mat4* above) {
+    composeTranslation(above);
+    // Told as markStale() tells a fresh transform; its kept rotation stays, a glide turns nothing.
+    armed_ = false;
+    armedBelow_ = false;
+    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
+    for (std::size_t i = 0; i < owner_->childCount(); ++i) {
+        Transform& c = owner_->child(i)->transform();
+        if (linearKept_ && c.linearKept_ && !c.stale_) {
+            c.glideUnder(&world_);
+        } else {
+            c.markStale();
+        }
+    }
+}
+
 void Transform::recompose() const {
     const GameObject* p = owner_->parent();
     const glm::mat4* above = p ? &p->transform().world() : nullptr; // may drop linearKept_
     if (linearKept_) {
-        const glm::vec4 t(localPosition_ + 0.0f, 1.0f); // the local matrix's translation column
-        const glm::vec4 moved = above ? (*above)[0] * t.x + (*above)[1] * t.y + (*above)[2] * t.z + (*above)[3] * t.w : t;
-        if (keptBelow_ && !(finite(moved) && sameSides(moved, world_[3]))) dropKeptBelow();
-        world_[3] = moved;
-        linearKept_ = finite(moved);
+        composeTranslation(above);
     } else if (keptBelow_) {
         const glm::mat4 before = world_;
         world_ = above ? *above * localMatrix() : localMatrix();

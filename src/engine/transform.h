@@ -34,9 +34,14 @@ public:
 
     const glm::vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const glm::vec3& p) {
-        if (linearKept_ && !sameSigns(localPosition_, p)) linearKept_ = false;
+        const bool glide = linearKept_ && sameSigns(localPosition_, p);
         localPosition_ = p;
-        markStale();
+        if (glide) {
+            glided();
+        } else {
+            linearKept_ = false;
+            markStale();
+        }
     }
     const glm::quat& localRotation() const { return localRotation_; }
     void setLocalRotation(const glm::quat& q) {
@@ -100,6 +105,13 @@ private:
     static bool sameSigns(const glm::vec3& a, const glm::vec3& b);
     /// Those below may no longer keep their linear columns.
     void dropKeptBelow() const;
+    /// Its translation changed and its linear columns stay: while it and its parent are fresh, its translation
+    /// column and those of the fresh gliders below it are worked out at once, on the walk that tells their
+    /// watches (what reads them next, the mesh index, then finds them fresh); otherwise it goes stale.
+    void glided();
+    void glideUnder(const glm::mat4* above);
+    /// The translation column of world_ under `above` (none: a root), as the full product gives it.
+    void composeTranslation(const glm::mat4* above) const;
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};

@@ -34,6 +34,15 @@ public:
 
     const glm::vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const glm::vec3& p) {
+        if (linearKept_ && !sameSigns(localPosition_, p)) linearKept_ = false;
+        localPosition_ = p;
+        markStale();
+    }
+    /// The same, for what is placed once a frame and read right after (the movers): a glide (a move that turns
+    /// and scales nothing) under a fresh parent works out the world values of this transform and of the fresh
+    /// ones below it at once, on the walk that tells their watches, instead of leaving them to be composed
+    /// when read. Placed twice in a frame, it walks twice where setLocalPosition() stops at what is stale.
+    void glideTo(const glm::vec3& p) {
         const bool glide = linearKept_ && sameSigns(localPosition_, p);
         localPosition_ = p;
         if (glide) {
@@ -106,8 +115,7 @@ private:
     /// Those below may no longer keep their linear columns.
     void dropKeptBelow() const;
     /// Its translation changed and its linear columns stay: while it and its parent are fresh, its translation
-    /// column and those of the fresh gliders below it are worked out at once, on the walk that tells their
-    /// watches (what reads them next, the mesh index, then finds them fresh); otherwise it goes stale.
+    /// column and those of the fresh gliders below it are worked out now; otherwise it goes stale.
     void glided();
     void glideUnder(const glm::mat4* above);
     /// The translation column of world_ under `above` (none: a root), as the full product gives it.

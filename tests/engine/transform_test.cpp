@@ -82,8 +82,8 @@ TEST(TransformTest, EveryChangeShowsInTheWorldValuesBelowIt) {
     }
 }
 
-// A glide recomposes only the translation column; the world matrices must still be what a full composition
-// gives, to the last bit (dumps print positions, where the sign of a zero shows), whatever the order things are
+// A glide recomposes only the translation column, when read or (glideTo) at once; the world matrices must still
+// be what a full composition gives, to the last bit (dumps print positions, where the sign of a zero shows), whatever the order things are
 // moved and read in: translations crossing zero or landing on either zero, turns, scales, a new parent,
 // values that are not finite, and parents composed several times between two reads of a child.
 TEST(TransformTest, GlidesComposeTheSameBitsAsAFullComposition) {
@@ -121,7 +121,11 @@ TEST(TransformTest, GlidesComposeTheSameBitsAsAFullComposition) {
             const int axis = static_cast<int>(random() % 3);
             p[axis] = what < 50 && std::isfinite(p[axis]) ? p[axis] + std::uniform_real_distribution<float>(-0.4f, 0.4f)(random)
                                                           : value();
-            tr.setLocalPosition(p);
+            if (random() % 2) {
+                tr.setLocalPosition(p);
+            } else {
+                tr.glideTo(p);
+            }
         } else if (what < 82) {
             // Axes with negative zeros give rotations whose zeros are negative too.
             const glm::vec3 axes[] = {glm::normalize(glm::vec3(0.3f, 1.0f, -0.2f)), {-0.0f, 1.0f, -0.0f},

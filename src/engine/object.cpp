@@ -1,6 +1,8 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
@@ -60,9 +62,83 @@ void Transform::removeWatch(TransformWatch& watch) {
     }
 }
 
+namespace {
+bool finite(const glm::vec4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
+
+bool sameSides(const glm::vec4& a, const glm::vec4& b) {
+    return std::signbit(a.x) == std::signbit(b.x) && std::signbit(a.y) == std::signbit(b.y) &&
+           std::signbit(a.z) == std::signbit(b.z) && std::signbit(a.w) == std::signbit(b.w);
+}
+} // namespace
+
+bool Transform::sameSigns(const glm::vec3& a, const glm::vec3& b) {
+    // The translation enters the local matrix as p + 0 (a zero as +0), and its first three columns through
+    // products with zeros, whose signs follow it.
+    const glm::vec3 x = a + 0.0f, y = b + 0.0f;
+    return finite(glm::vec4(x, 0.0f)) && finite(glm::vec4(y, 0.0f)) && sameSides(glm::vec4(x, 0.0f), glm::vec4(y, 0.0f));
+}
+
+void Transform::dropKeptBelow() const {
+    for (std::size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i)->transform().linearKept_ = false;
+    keptBelow_ = false;
+}
+
+// World = parent's world * local matrix, as glm composes them. The first three columns of a product take the
+// parent's translation only through products with the local matrix's zeros, so while the parent's first
+// three columns stay and its translation keeps its signs (and this one's own translation likewise), they are
+// unchanged to the last bit, and only the translation column is worked out, by the same operations in the
+// same order as the full product.
+void Transform::composeTranslation(const glm::mat4* above) const {
+    const glm::vec4 t(localPosition_ + 0.0f, 1.0f); // the local matrix's translation column
+    const glm::vec4 moved = above ? (*above)[0] * t.x + (*above)[1] * t.y + (*above)[2] * t.z + (*above)[3] * t.w : t;
+    if (keptBelow_ && !(finite(moved) && sameSides(moved, world_[3]))) dropKeptBelow();
+    world_[3] = moved;
+    linearKept_ = finite(moved);
+}
+
+void Transform::glided() {
+    const GameObject* p = owner_->parent();
+    const Transform* above = p ? &p->transform() : nullptr;
+    if (stale_ || (above && above->stale_)) {
+        markStale();
+        return;
+    }
+    glideUnder(above ? &above->world_ : nullptr);
+}
+
+void Transform::glideUnder(const glm::mat4* above) {
+    composeTranslation(above);
+    // Told as markStale() tells a fresh transform; its kept rotation stays, a glide turns nothing.
+    armed_ = false;
+    armedBelow_ = false;
+    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
+    for (std::size_t i = 0; i < owner_->childCount(); ++i) {
+        Transform& c = owner_->child(i)->transform();
+        if (linearKept_ && c.linearKept_ && !c.stale_) {
+            c.glideUnder(&world_);
+        } else {
+            c.markStale();
+        }
+    }
+}
+
 void Transform::recompose() const {
     const GameObject* p = owner_->parent();
-    world_ = p ? p->transform().world() * localMatrix() : localMatrix();
+    const glm::mat4* above = p ? &p->transform().world() : nullptr; // may drop linearKept_
+    if (linearKept_) {
+        composeTranslation(above);
+    } else if (keptBelow_) {
+        const glm::mat4 before = world_;
+        world_ = above ? *above * localMatrix() : localMatrix();
+        const bool kept = std::memcmp(&before, &world_, sizeof(glm::vec4) * 3) == 0 && finite(world_[3]) &&
+                          sameSides(before[3], world_[3]);
+        if (!kept) dropKeptBelow();
+        linearKept_ = finite(world_[0]) && finite(world_[1]) && finite(world_[2]) && finite(world_[3]);
+    } else {
+        world_ = above ? *above * localMatrix() : localMatrix();
+        linearKept_ = finite(world_[0]) && finite(world_[1]) && finite(world_[2]) && finite(world_[3]);
+    }
+    if (linearKept_ && p) p->transform().keptBelow_ = true;
     stale_ = false;
 }
 
@@ -120,6 +196,7 @@ void GameObject::copySettings(const GameObject& from) {
     transform_.localPosition_ = from.transform_.localPosition_;
     transform_.localRotation_ = from.transform_.localRotation_;
     transform_.localScale_ = from.transform_.localScale_;
+    transform_.linearKept_ = false;
 }
 
 Membership GameObject::membership() const {
@@ -171,6 +248,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
     parent_ = parent;
     if (interfaceBelow_) Engine::markInterface(parent);
     engine_->interfaceChanged();
+    transform_.linearKept_ = false;
     transform_.markStale();
     if (parent) {
         parent->children_.push_back(std::move(self));

@@ -34,12 +34,28 @@ public:
 
     const glm::vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const glm::vec3& p) {
+        if (linearKept_ && !sameSigns(localPosition_, p)) linearKept_ = false;
         localPosition_ = p;
         markStale();
+    }
+    /// The same, for what is placed once a frame and read right after (the movers): a glide (a move that turns
+    /// and scales nothing) under a fresh parent works out the world values of this transform and of the fresh
+    /// ones below it at once, on the walk that tells their watches, instead of leaving them to be composed
+    /// when read. Placed twice in a frame, it walks twice where setLocalPosition() stops at what is stale.
+    void glideTo(const glm::vec3& p) {
+        const bool glide = linearKept_ && sameSigns(localPosition_, p);
+        localPosition_ = p;
+        if (glide) {
+            glided();
+        } else {
+            linearKept_ = false;
+            markStale();
+        }
     }
     const glm::quat& localRotation() const { return localRotation_; }
     void setLocalRotation(const glm::quat& q) {
         localRotation_ = q;
+        linearKept_ = false;
         markStale();
     }
     /// Local rotation from Euler angles in degrees (x, y, z).
@@ -48,6 +64,7 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalScale(const glm::vec3& s) {
         localScale_ = s;
+        linearKept_ = false;
         markStale();
     }
 
@@ -92,6 +109,17 @@ private:
     }
     void recompose() const;
     void composeRotation() const;
+    /// Both finite, and each coordinate on the same side of zero (a zero counted as positive): a move between
+    /// two such positions changes only the translation column of the world matrix, to the last bit.
+    static bool sameSigns(const glm::vec3& a, const glm::vec3& b);
+    /// Those below may no longer keep their linear columns.
+    void dropKeptBelow() const;
+    /// Its translation changed and its linear columns stay: while it and its parent are fresh, its translation
+    /// column and those of the fresh gliders below it are worked out now; otherwise it goes stale.
+    void glided();
+    void glideUnder(const glm::mat4* above);
+    /// The translation column of world_ under `above` (none: a root), as the full product gives it.
+    void composeTranslation(const glm::mat4* above) const;
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
@@ -101,6 +129,11 @@ private:
     mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale_ = true;
     mutable bool rotationStale_ = true;
+    // A glide (a change of translation alone) leaves the first three columns of the world matrix as they
+    // were, bit for bit, while no translation here or above crosses zero: only the translation column is
+    // worked out again then.
+    mutable bool linearKept_ = false; // world_'s first three columns are what a full composition would give now
+    mutable bool keptBelow_ = false;  // one just below kept its linear columns on this one's
     bool armed_ = false;      // watchAgain() since the last change: its watches are told of the next one
     bool armedBelow_ = false; // a transform below was armed while this one was stale: a change goes down to it
     TransformWatch* watches_ = nullptr;

@@ -2,9 +2,13 @@
 // one above it, must show in the world values of it and everything below it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "support/test_engine.h"
@@ -74,6 +78,73 @@ TEST(TransformTest, EveryChangeShowsInTheWorldValuesBelowIt) {
             EXPECT_NEAR(glm::distance(leaf.transform().position(), glm::vec3(composed(leaf)[3])), 0.0f, 1e-4f);
             EXPECT_NEAR(std::abs(glm::dot(leaf.transform().rotation(), composedRotation(leaf))), 1.0f, 1e-5f);
             EXPECT_NEAR(std::abs(glm::dot(middle.transform().rotation(), composedRotation(middle))), 1.0f, 1e-5f);
+        }
+    }
+}
+
+// A glide recomposes only the translation column, when read or (glideTo) at once; the world matrices must still
+// be what a full composition gives, to the last bit (dumps print positions, where the sign of a zero shows), whatever the order things are
+// moved and read in: translations crossing zero or landing on either zero, turns, scales, a new parent,
+// values that are not finite, and parents composed several times between two reads of a child.
+TEST(TransformTest, GlidesComposeTheSameBitsAsAFullComposition) {
+    testing_support::TestEngine t;
+    t.load("transforms", [](engine::Engine&) {});
+    GameObject& root = t->create("root");
+    GameObject& mover = t->create("mover", &root);
+    GameObject& body = t->create("body", &mover);
+    GameObject& other = t->create("other");
+    std::vector<GameObject*> all{&root, &mover, &body, &other};
+    for (int i = 0; i < 4; ++i) all.push_back(&t->create("part", i % 2 ? &body : &mover));
+    const std::vector<GameObject*> parents{&root, &mover, &body, &other};
+
+    std::mt19937 random(7);
+    const auto pick = [&](auto& list) { return list[random() % list.size()]; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float plain[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -2.25f, 3.0f, 1e-30f};
+    const auto value = [&] {
+        const unsigned r = random() % 100;
+        if (r == 0) return inf;
+        if (r == 1) return std::numeric_limits<float>::quiet_NaN();
+        if (r < 40) return plain[random() % std::size(plain)];
+        return std::uniform_real_distribution<float>(-3.0f, 3.0f)(random);
+    };
+    const auto vec = [&] { return glm::vec3(value(), value(), value()); };
+    for (GameObject* o : all) o->transform().setLocalPosition(glm::vec3(0.5f, 0.25f, 1.0f));
+
+    for (int step = 0; step < 6000; ++step) {
+        GameObject& o = *pick(all);
+        engine::Transform& tr = o.transform();
+        const unsigned what = random() % 100;
+        if (what < 70) {
+            // Mostly small glides, some across zero or onto a zero of either sign.
+            glm::vec3 p = tr.localPosition();
+            const int axis = static_cast<int>(random() % 3);
+            p[axis] = what < 50 && std::isfinite(p[axis]) ? p[axis] + std::uniform_real_distribution<float>(-0.4f, 0.4f)(random)
+                                                          : value();
+            if (random() % 2) {
+                tr.setLocalPosition(p);
+            } else {
+                tr.glideTo(p);
+            }
+        } else if (what < 82) {
+            // Axes with negative zeros give rotations whose zeros are negative too.
+            const glm::vec3 axes[] = {glm::normalize(glm::vec3(0.3f, 1.0f, -0.2f)), {-0.0f, 1.0f, -0.0f},
+                                      {1.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, 1.0f}};
+            tr.setLocalRotation(random() % 5 ? glm::angleAxis(value(), axes[random() % std::size(axes)])
+                                             : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        } else if (what < 92) {
+            tr.setLocalScale(random() % 2 ? vec() : glm::vec3(1.0f, -1.0f, 2.0f));
+        } else if (what < 95 && &o != &root && &o != &other) {
+            GameObject* to = pick(parents);
+            o.setParent(to, random() % 2 == 0);
+        }
+        // Read some of them, so parents often compose more than once between two reads of a child.
+        if (random() % 3 == 0) (void)pick(all)->transform().world();
+        if (step % 7 == 0) {
+            for (GameObject* x : all) {
+                const glm::mat4 kept = x->transform().localToWorld(), afresh = composed(*x);
+                ASSERT_EQ(std::memcmp(&kept, &afresh, sizeof kept), 0) << "step " << step << ", " << x->name();
+            }
         }
     }
 }

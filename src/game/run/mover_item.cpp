@@ -146,5 +146,5 @@ void MoverItem::onDisable() {
 void MoverItem::place(double time) {
     const float s = std::sin(static_cast<float>(time) * speed);
     const auto t = static_cast<float>(std::clamp((static_cast<double>(s) + 1.0) * 0.5, 0.0, 1.0));
-    transform().setLocalPosition(Pos1 + (Pos2 - Pos1) * t);
+    transform().glideTo(Pos1 + (Pos2 - Pos1) * t); // its meshes are filed again this frame: worked out at once
 }

@@ -39,7 +39,7 @@ protected:
         parts.endpoints.adSettings = url;
         parts.dataDir = dataDir();
         parts.appVersion = version;
-        auto& sys = engine->addSystem<ServicesSystem>(engine.engine(), std::move(parts));
+        engine->addSystem<ServicesSystem>(engine.engine(), std::move(parts));
         engine.load("First", [](engine::Engine& e) { scenes::buildAdObject(e); });
         engine.frames(1);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -3,10 +3,10 @@
 // software GL, the pointer held mid-screen. Each case runs in a process of its
 // own, so its peak memory is its own: the scene is loaded and played 120
 // frames, then 600 frames are timed one by one (a run that ends is started
-// again outside the timing). Beside each case, its floor: the same frame's
-// visible meshes (at the levels of detail the frame drew them with)
-// pre-merged into one static mesh and drawn with one call of the same
-// program, timed over 600 frames as well.
+// again outside the timing). Beside each case, its floor: a frame's visible
+// meshes (at the levels of detail the frame drew them with) pre-merged into
+// one static mesh and drawn with one call of the same program, for ten frames
+// spread over 600 more of play, each drawn 60 times (the median of the 600).
 //   build/release/bench/render_bench   (needs -DFS_BUILD_BENCH=ON; starts Xvfb without a display)
 // Counters: frame_ms (median), frame_p90_ms, floor_ms, vs_floor, cpu_ms and floor_cpu_ms (processor time a
 // frame, every thread of the process: the work, less stretched by a loaded machine than the wall time),
@@ -48,6 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmFrames = 120;
 constexpr int kFrames = 600;
+constexpr int kFloorSamples = 10; ///< frames the floor is baked from
 
 /// What a case's process sends back.
 struct Figures {
@@ -127,7 +128,7 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
     long calls = 0, triangles = 0;
     f.rssStartMb = statusMb("VmRSS");
     double cpu = 0, mainCpu = 0;
-    while (static_cast<int>(frames.size()) < kFrames) {
+    auto freshRunIfOver = [&] {
         if (scene == "Game" && GameManager::isGameOver) { // a fresh run, under way before it counts again
             game.engine().loadSceneNow("Game");
             for (int i = 0; i < kWarmFrames; ++i) {
@@ -135,6 +136,9 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
                 game.runFrame();
             }
         }
+    };
+    while (static_cast<int>(frames.size()) < kFrames) {
+        freshRunIfOver();
         const double c0 = cpuMsSoFar(), m0 = threadCpuMsSoFar();
         const Clock::time_point t0 = Clock::now();
         if (!game.runFrame()) return fail("the window closed");
@@ -149,16 +153,29 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
     f.rssEndMb = statusMb("VmRSS");
     f.peakMb = statusMb("VmHWM");
 
-    parts.renderer->bakeFloor(engine::RenderSystem::of(game.engine()).drawList());
-    const double floorCpu0 = cpuMsSoFar();
-    for (int i = 0; i < kFrames; ++i) {
-        const Clock::time_point t0 = Clock::now();
-        parts.renderer->drawFloor(parts.window->pixelWidth(), parts.window->pixelHeight());
-        parts.window->present();
-        floors.push_back(ms(t0, Clock::now()));
-        f.floorTriangles = static_cast<double>(parts.renderer->lastFrame().triangles);
+    // The floor comes from frames spread over as much play again (after the timed frames, so its buffers stay
+    // out of the peak): every tenth of it, that frame's meshes are baked and drawn a tenth of kFrames times. One
+    // frame alone would not do: the last frame of a short level, near its finish, shows half the triangles of
+    // its middle.
+    double floorCpu = 0, floorTriangles = 0;
+    for (int sample = 0; sample < kFloorSamples; ++sample) {
+        for (int i = 0; i < kFrames / kFloorSamples; ++i) {
+            freshRunIfOver();
+            if (!game.runFrame()) return fail("the window closed");
+        }
+        parts.renderer->bakeFloor(engine::RenderSystem::of(game.engine()).drawList());
+        const double c0 = cpuMsSoFar();
+        for (int i = 0; i < kFrames / kFloorSamples; ++i) {
+            const Clock::time_point t0 = Clock::now();
+            parts.renderer->drawFloor(parts.window->pixelWidth(), parts.window->pixelHeight());
+            parts.window->present();
+            floors.push_back(ms(t0, Clock::now()));
+        }
+        floorCpu += cpuMsSoFar() - c0;
+        floorTriangles += static_cast<double>(parts.renderer->lastFrame().triangles);
     }
-    f.floorCpuMs = (cpuMsSoFar() - floorCpu0) / kFrames;
+    f.floorCpuMs = floorCpu / static_cast<double>(floors.size());
+    f.floorTriangles = floorTriangles / kFloorSamples;
     f.cpuMs = cpu / kFrames;
     f.mainCpuMs = mainCpu / kFrames;
     f.frameMs = percentile(frames, 0.5);

@@ -149,6 +149,36 @@ float coverage(float sd, vec2 grad) {
     float w = max(abs(grad.x) / max(vLocal.z, 1e-3) + abs(grad.y) / max(vLocal.w, 1e-3), 1e-4);
     return clamp(0.5 - sd / w, 0.0, 1.0);
 }
+// A fill across (1) or up (2) leaves out what lies beyond its amount.
+void fillAcrossOrUp(int fill, float amount) {
+    if (fill == 1) {
+        float x = uFillHow.x == 0 ? vLocal.x : 1.0 - vLocal.x;
+        if (x > amount) discard;
+    } else if (fill == 2) {
+        float y = uFillHow.x == 0 ? 1.0 - vLocal.y : vLocal.y;
+        if (y > amount) discard;
+    }
+}
+// How much of the pixel at p (from the quad's centre) the plain shapes cover: 1 a circle, 2 a rounded
+// rectangle, 3 a soft dot, 4 a ring; any other, all of it.
+float plainShape(int shape, vec2 p, vec2 radial) {
+    if (shape == 1) {
+        return coverage(length(p) * 2.0 - 1.0, radial);
+    } else if (shape == 2) {
+        vec2 size = vLook.zw;
+        vec2 q = p * size;
+        float r = 0.25 * min(size.x, size.y);
+        vec2 e = abs(q) - (0.5 * size - r);
+        vec2 dir = (e.x > 0.0 && e.y > 0.0) ? normalize(e) : (e.x > e.y ? vec2(1.0, 0.0) : vec2(0.0, 1.0));
+        return coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r, dir * size);
+    } else if (shape == 3) {
+        float t = clamp(1.0 - length(p) * 2.0, 0.0, 1.0);
+        return t * t * (3.0 - 2.0 * t);
+    } else if (shape == 4) {
+        return coverage(abs(length(p) * 2.0 - 0.85) - 0.15, radial);
+    }
+    return 1.0;
+}
 )";
 
 const char* kFragment = R"(
@@ -170,13 +200,8 @@ float sdStar(vec2 p, float r, float rf) {
 void main() {
     int fill = uKind.w;
     float amount = uShapeSize.z;
-    if (fill == 1) {
-        float x = uFillHow.x == 0 ? vLocal.x : 1.0 - vLocal.x;
-        if (x > amount) discard;
-    } else if (fill == 2) {
-        float y = uFillHow.x == 0 ? 1.0 - vLocal.y : vLocal.y;
-        if (y > amount) discard;
-    } else if (fill == 3) {
+    fillAcrossOrUp(fill, amount);
+    if (fill == 3) {
         if (amount <= 0.0) discard;
         if (amount < 1.0) {
             vec2 q = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
@@ -196,23 +221,8 @@ void main() {
     int shape = int(vLook.y);
     // Round shapes grow by 2 per unit of vLocal, away from the centre.
     vec2 radial = 2.0 * p / max(length(p), 1e-4);
-    if (shape == 1) {
-        c.a *= coverage(length(p) * 2.0 - 1.0, radial);
-    } else if (shape == 2) {
-        vec2 size = vLook.zw;
-        vec2 q = p * size;
-        float r = 0.25 * min(size.x, size.y);
-        vec2 e = abs(q) - (0.5 * size - r);
-        vec2 dir = (e.x > 0.0 && e.y > 0.0) ? normalize(e) : (e.x > e.y ? vec2(1.0, 0.0) : vec2(0.0, 1.0));
-        c.a *= coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r, dir * size);
-    } else if (shape == 3) {
-        float t = clamp(1.0 - length(p) * 2.0, 0.0, 1.0);
-        c.a *= t * t * (3.0 - 2.0 * t);
-    } else if (shape == 4) {
-        c.a *= coverage(abs(length(p) * 2.0 - 0.85) - 0.15, radial);
-    } else if (shape == 5) {
-        c.a *= coverage(sdStar(vec2(p.x, -p.y) * 2.0, 0.95, 0.45), radial);
-    }
+    if (shape == 5) c.a *= coverage(sdStar(vec2(p.x, -p.y) * 2.0, 0.95, 0.45), radial);
+    else if (shape != 0) c.a *= plainShape(shape, p, radial);
     if (c.a <= 0.0) discard;
     // Premultiplied: one blend state serves both ordinary and additive (alpha 0) drawing.
     outColor = vec4(c.rgb * c.a, uFillHow.z == 1 ? 0.0 : c.a);
@@ -223,34 +233,11 @@ void main() {
 // or up, reckoned the same way, and nothing sampled: what shadow blobs, trails and most of the interface need.
 const char* kShapeFragment = R"(
 void main() {
-    int fill = uKind.w;
-    float amount = uShapeSize.z;
-    if (fill == 1) {
-        float x = uFillHow.x == 0 ? vLocal.x : 1.0 - vLocal.x;
-        if (x > amount) discard;
-    } else if (fill == 2) {
-        float y = uFillHow.x == 0 ? 1.0 - vLocal.y : vLocal.y;
-        if (y > amount) discard;
-    }
+    fillAcrossOrUp(uKind.w, uShapeSize.z);
     vec4 c = vColor;
     vec2 p = vLocal.xy - 0.5;
     int shape = int(vLook.y);
-    vec2 radial = 2.0 * p / max(length(p), 1e-4);
-    if (shape == 1) {
-        c.a *= coverage(length(p) * 2.0 - 1.0, radial);
-    } else if (shape == 2) {
-        vec2 size = vLook.zw;
-        vec2 q = p * size;
-        float r = 0.25 * min(size.x, size.y);
-        vec2 e = abs(q) - (0.5 * size - r);
-        vec2 dir = (e.x > 0.0 && e.y > 0.0) ? normalize(e) : (e.x > e.y ? vec2(1.0, 0.0) : vec2(0.0, 1.0));
-        c.a *= coverage(length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r, dir * size);
-    } else if (shape == 3) {
-        float t = clamp(1.0 - length(p) * 2.0, 0.0, 1.0);
-        c.a *= t * t * (3.0 - 2.0 * t);
-    } else if (shape == 4) {
-        c.a *= coverage(abs(length(p) * 2.0 - 0.85) - 0.15, radial);
-    }
+    if (shape != 0) c.a *= plainShape(shape, p, 2.0 * p / max(length(p), 1e-4));
     if (c.a <= 0.0) discard;
     outColor = vec4(c.rgb * c.a, uFillHow.z == 1 ? 0.0 : c.a);
 }

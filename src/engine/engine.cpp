@@ -496,6 +496,8 @@ void Engine::switchScene(const std::string& name) {
         platform::log::error("building scene \"", name, "\" failed: ", e.what());
     }
     endBatch();
+    // What the load itself threw away (templates it has copied, a second singleton) goes before its first frame.
+    destroyPending();
 }
 
 // ---- the frame ----

@@ -54,4 +54,9 @@ void GroundManager::onEnable() {
         place(*kind, i);
     }
     place(*endPatch, count);
+    // The row is laid: the kinds are never copied again, and the load frees them before the level's first frame.
+    for (auto& kind : Patches) {
+        if (kind) engine().destroy(*kind);
+    }
+    engine().destroy(*endPatch);
 }

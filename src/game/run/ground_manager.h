@@ -12,8 +12,8 @@
 class GroundManager : public engine::Component {
 public:
     engine::Ref<engine::GameObject> PatchParent; ///< parent of every created patch
-    engine::Ref<engine::GameObject> endPatch;    ///< template of the closing patch with the finish
-    std::vector<engine::Ref<engine::GameObject>> Patches; ///< patch kinds in unlocking order; at least one
+    engine::Ref<engine::GameObject> endPatch;    ///< template of the closing patch with the finish (freed once the row is laid)
+    std::vector<engine::Ref<engine::GameObject>> Patches; ///< patch kinds in unlocking order; at least one (freed once the row is laid)
     std::int32_t changePatchAfterLevel = 3; ///< levels per newly unlocked patch kind
     std::int32_t unlockedPatch = 0;         ///< newest unlocked kind (before wrapping), set on activation
 

@@ -57,7 +57,8 @@ TEST_F(DesignerEdit, ANewRichLookAndPatchKindAreInTheLevelBuiltFromTheFiles) {
     t.load("Game", [&](engine::Engine& e) { scenes::buildGameFrom(e, assets); });
     auto* ground = t->findActive("GroundManager")->get<GroundManager>();
     ASSERT_EQ(ground->Patches.size(), 11u);
-    engine::GameObject& kind = *ground->Patches.back();
+    // The first patch of the row is a copy of the added kind (the kinds themselves are freed once it is laid).
+    engine::GameObject& kind = *t->findActive("Track")->child(0);
     auto* patch = kind.get<GroundPatch>();
     ASSERT_EQ(patch->items.size(), 4u); // the run's three and the mover
     // The run follows the riches cycle; the mover always shows the new look.

@@ -125,6 +125,16 @@ TEST_F(TrackTest, PatchCountAndKindsGrowWithTheLevel) {
     EXPECT_EQ(t->findFirstActive<GroundManager>()->unlockedPatch, 1);
 }
 
+TEST_F(TrackTest, TheKindsAreFreedBeforeTheFirstFrameAndTheRowStays) {
+    build(5);
+    GroundManager* ground = t->findFirstActive<GroundManager>();
+    ASSERT_EQ(ground->Patches.size(), 3u);
+    for (const auto& kind : ground->Patches) EXPECT_EQ(kind.get(), nullptr);
+    EXPECT_EQ(ground->endPatch.get(), nullptr);
+    t.frames(2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"kind2", "kind1", "kind0", "kind0", "kind0", "kind0", "kind0", "end"}));
+}
+
 TEST_F(TrackTest, OneKindFillsTheWholeTrack) {
     build(5, 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"kind0", "kind0", "kind0", "kind0", "kind0", "kind0", "kind0", "end"}));

@@ -171,17 +171,23 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 bool Engine::survivesLoads(const GameObject& object) const { return object.membership() == Membership::Persistent; }
 
 GameObject* Engine::findActive(std::string_view name) const {
+    GameObject* found = nullptr;
+    walkRoots([&](GameObject& root) {
+        found = findActive(name, root);
+        return found == nullptr;
+    });
+    return found;
+}
+
+GameObject* Engine::findActive(std::string_view name, GameObject& below) {
     // Names are shared texts: a text no object has is found nowhere, and the walk compares pointers.
     const Name wanted = name.empty() ? Name() : Name::existing(name);
     if (!name.empty() && !wanted.isSet()) return nullptr;
     GameObject* found = nullptr;
-    walkRoots([&](GameObject& root) {
-        detail::findActiveBelow(root, [&](GameObject& o) {
-            if (!(o.name_ == wanted)) return false;
-            found = &o;
-            return true;
-        });
-        return found == nullptr;
+    detail::findActiveBelow(below, [&](GameObject& o) {
+        if (!(o.name_ == wanted)) return false;
+        found = &o;
+        return true;
     });
     return found;
 }

@@ -91,6 +91,8 @@ public:
     template <class T> T* findFirstActive() const;
     /// The first active object with this name, in the same order.
     GameObject* findActive(std::string_view name) const;
+    /// The same, at and below `below` only.
+    static GameObject* findActive(std::string_view name, GameObject& below);
     /// Visits every active object in hierarchy order (scene, then kept ones).
     void forEachActive(const std::function<void(GameObject&)>& visit) const;
     /// The same without a std::function, skipping whole inactive branches: for walks every frame.

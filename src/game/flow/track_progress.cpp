@@ -7,25 +7,14 @@
 #include "engine/ui/image.h"
 
 namespace {
-
 constexpr std::string_view kGate = "FinishGate";
-
-engine::GameObject* activeNamed(engine::GameObject& o, std::string_view name) {
-    if (!o.activeInHierarchy() || o.destroying()) return nullptr;
-    if (o.name() == name) return &o;
-    for (std::size_t i = 0; i < o.childCount(); ++i) {
-        if (engine::GameObject* found = activeNamed(*o.child(i), name)) return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // The gate stands in the end patch, the last laid on the track: looked for there first, so a long
 // track is not walked for it; anywhere in the scene otherwise.
 engine::GameObject* TrackProgress::findGate() const {
     if (const engine::GameObject* t = track.get(); t && t->childCount() > 0) {
-        if (engine::GameObject* gate = activeNamed(*t->child(t->childCount() - 1), kGate)) return gate;
+        if (engine::GameObject* gate = engine::Engine::findActive(kGate, *t->child(t->childCount() - 1))) return gate;
     }
     return engine().findActive(kGate);
 }

@@ -48,7 +48,7 @@ void ParticleEffect::play(bool withChildren) {
 void ParticleEffect::stop(bool withChildren, bool clearToo) {
     playing_ = false;
     stopped_ = true;
-    if (clearToo) particles_.clear();
+    if (clearToo) live_.clear();
     if (withChildren) {
         for (ParticleEffect* child : gameObject().getAllInChildren<ParticleEffect>(true)) {
             if (child != this) child->stop(false, clearToo);
@@ -57,7 +57,7 @@ void ParticleEffect::stop(bool withChildren, bool clearToo) {
 }
 
 void ParticleEffect::clear(bool withChildren) {
-    particles_.clear();
+    live_.clear();
     if (withChildren) {
         for (ParticleEffect* child : gameObject().getAllInChildren<ParticleEffect>(true)) {
             if (child != this) child->clear(false);
@@ -65,11 +65,69 @@ void ParticleEffect::clear(bool withChildren) {
     }
 }
 
-void ParticleEffect::emit(int count) {
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) spawnOne();
+void ParticleEffect::Live::push(const Particle& p) {
+    px.push_back(p.position.x);
+    py.push_back(p.position.y);
+    pz.push_back(p.position.z);
+    vx.push_back(p.velocity.x);
+    vy.push_back(p.velocity.y);
+    vz.push_back(p.velocity.z);
+    age.push_back(p.age);
+    lifetime.push_back(p.lifetime);
+    size.push_back(p.size);
+    rotation.push_back(p.rotation);
+    spin.push_back(p.spin);
 }
 
-void ParticleEffect::spawnOne() {
+void ParticleEffect::Live::dropExpired(std::size_t expired) {
+    std::size_t end = age.size();
+    // The oldest particles are mostly near the front: the walk stops at the last expired one.
+    for (std::size_t i = 0; expired > 0 && i < end;) {
+        if (age[i] < lifetime[i]) {
+            ++i;
+            continue;
+        }
+        // The last particle takes the place of the expired one, and is looked at there in turn.
+        --expired;
+        --end;
+        px[i] = px[end];
+        py[i] = py[end];
+        pz[i] = pz[end];
+        vx[i] = vx[end];
+        vy[i] = vy[end];
+        vz[i] = vz[end];
+        age[i] = age[end];
+        lifetime[i] = lifetime[end];
+        size[i] = size[end];
+        rotation[i] = rotation[end];
+        spin[i] = spin[end];
+    }
+    for (std::vector<float>* v : {&px, &py, &pz, &vx, &vy, &vz, &age, &lifetime, &size, &rotation, &spin}) v->resize(end);
+}
+
+void ParticleEffect::Live::clear() {
+    for (std::vector<float>* v : {&px, &py, &pz, &vx, &vy, &vz, &age, &lifetime, &size, &rotation, &spin}) v->clear();
+}
+
+std::vector<ParticleEffect::Particle> ParticleEffect::particles() const {
+    std::vector<Particle> out(live_.age.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = {{live_.px[i], live_.py[i], live_.pz[i]}, {live_.vx[i], live_.vy[i], live_.vz[i]}, live_.age[i],
+                  live_.lifetime[i], live_.size[i], live_.rotation[i], live_.spin[i]};
+    }
+    return out;
+}
+
+void ParticleEffect::emit(int count) {
+    count = std::min(count, maxParticles - particleCount());
+    if (count <= 0) return;
+    // The emitter's place and turn are the same for the whole burst: read them once.
+    const glm::quat rot = transform().rotation();
+    const glm::vec3 at = transform().position();
+    for (int i = 0; i < count; ++i) spawnOne(rot, at);
+}
+
+void ParticleEffect::spawnOne(const glm::quat& rot, const glm::vec3& at) {
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
     glm::vec3 dir;
     if (shape == EmitterShape::Cone) {
@@ -85,18 +143,17 @@ void ParticleEffect::spawnOne() {
         dir = {r * std::cos(phi), z, r * std::sin(phi)};
         if (shape == EmitterShape::Hemisphere) dir.y = std::abs(dir.y);
     }
-    const glm::quat rot = transform().rotation();
     const glm::vec3 worldDir = rot * dir;
     const float offset = shape == EmitterShape::Point ? 0.0f : radius * random01();
     Particle p;
-    p.position = transform().position() + worldDir * offset;
+    p.position = at + worldDir * offset;
     p.velocity = worldDir * pick(startSpeed);
     p.age = 0.0f;
     p.lifetime = std::max(0.01f, pick(startLifetime));
     p.size = pick(startSize);
     p.rotation = random01() * kTwoPi;
     p.spin = (random01() - 0.5f) * 4.0f;
-    particles_.push_back(p);
+    live_.push(p);
 }
 
 void ParticleEffect::firePlayed() {
@@ -112,18 +169,39 @@ void ParticleEffect::firePlayed() {
 
 void ParticleEffect::simulate(float dt) {
     if (dt < 0.0f) dt = 0.0f;
-    for (std::size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            particles_[i] = particles_.back();
-            particles_.pop_back();
-            continue;
+    // Every particle ages and flies, field by field; then those past their lifetime go, each
+    // replaced by the last one (the order they have always been drawn in).
+    if (const std::size_t n = live_.age.size(); n > 0) {
+        const glm::vec3 fall = gravity * dt;
+        float* const age = live_.age.data();
+        const float* const lifetime = live_.lifetime.data();
+        std::size_t expired = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            age[i] += dt;
+            expired += age[i] >= lifetime[i] ? 1 : 0;
         }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
-        ++i;
+        float* const vx = live_.vx.data();
+        float* const vy = live_.vy.data();
+        float* const vz = live_.vz.data();
+        float* const px = live_.px.data();
+        float* const py = live_.py.data();
+        float* const pz = live_.pz.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            vx[i] += fall.x;
+            px[i] += vx[i] * dt;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            vy[i] += fall.y;
+            py[i] += vy[i] * dt;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            vz[i] += fall.z;
+            pz[i] += vz[i] * dt;
+        }
+        float* const rotation = live_.rotation.data();
+        const float* const spin = live_.spin.data();
+        for (std::size_t i = 0; i < n; ++i) rotation[i] += spin[i] * dt;
+        if (expired > 0) live_.dropExpired(expired);
     }
     if (!playing_) return;
     cycleTime_ += dt;
@@ -146,15 +224,17 @@ void ParticleEffect::simulate(float dt) {
 void ParticleEffect::appendTo(platform::ParticleBatch& out) const {
     out.sprite = sprite;
     out.additive = additive;
-    out.particles.reserve(out.particles.size() + particles_.size());
-    for (const Particle& p : particles_) {
-        const float t = p.age / p.lifetime;
+    const std::size_t n = live_.age.size();
+    out.particles.reserve(out.particles.size() + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = live_.age[i] / live_.lifetime[i];
         Color c = startColor;
         if (useColorOverLifetime) {
             const Color k = colorOverLifetime.evaluate(t);
             c = {c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a};
         }
-        out.particles.push_back({p.position, p.size * (1.0f + (endSizeFactor - 1.0f) * t), p.rotation, c});
+        out.particles.push_back({{live_.px[i], live_.py[i], live_.pz[i]},
+                                 live_.size[i] * (1.0f + (endSizeFactor - 1.0f) * t), live_.rotation[i], c});
     }
 }
 

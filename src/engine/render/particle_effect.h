@@ -10,6 +10,7 @@
 // never change the game's random draws.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "engine/component.h"
@@ -86,10 +87,11 @@ public:
     void emit(int count);
 
     /// Emitting, or with particles still alive.
-    bool isPlaying() const { return playing_ || (!stopped_ && !particles_.empty()); }
+    bool isPlaying() const { return playing_ || (!stopped_ && !live_.age.empty()); }
     bool isEmitting() const { return playing_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    int particleCount() const { return static_cast<int>(live_.age.size()); }
+    /// A copy of the live particles, in the order they are drawn.
+    std::vector<Particle> particles() const;
     /// Seconds into the current cycle.
     float cycleTime() const { return cycleTime_; }
 
@@ -101,10 +103,19 @@ public:
 private:
     float random01();
     float pick(const ParticleRange& r) { return r.min + (r.max - r.min) * random01(); }
-    void spawnOne();
+    void spawnOne(const glm::quat& rot, const glm::vec3& at);
     void firePlayed();
 
-    std::vector<Particle> particles_;
+    /// The live particles, one array a field: the step runs down each array in a plain loop
+    /// the compiler can do several particles at a time in. Particle i is element i of each.
+    struct Live {
+        std::vector<float> px, py, pz, vx, vy, vz, age, lifetime, size, rotation, spin;
+        void push(const Particle& p);
+        /// Each of the `expired` particles past their lifetime is replaced by the last particle.
+        void dropExpired(std::size_t expired);
+        void clear();
+    };
+    Live live_;
     bool playing_ = false;
     bool stopped_ = true;
     float cycleTime_ = 0.0f;

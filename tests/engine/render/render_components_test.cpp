@@ -104,6 +104,50 @@ TEST_F(Effects, LoopingRestartsBurstsAndRateEmitsOverTime) {
     EXPECT_TRUE(effect->isEmitting());
 }
 
+TEST_F(Effects, AStepFliesEveryParticleAndTheLastTakesTheSpotOfOneThatExpires) {
+    // Lifetimes spread so that some expire in most steps, wherever they are in the list.
+    effect->bursts = {{0.0f, 60}, {0.2f, 30}};
+    effect->startLifetime = {0.1f, 0.6f};
+    effect->gravity = {0.5f, -6.0f, 1.5f};
+    effect->play(false);
+    const float dt = TestEngine::kStep;
+    int expiredSteps = 0;
+    for (int step = 0; step < 55; ++step) {
+        std::vector<engine::ParticleEffect::Particle> want = effect->particles();
+        for (std::size_t i = 0; i < want.size();) {
+            auto& p = want[i];
+            p.age += dt;
+            if (p.age >= p.lifetime) {
+                p = want.back();
+                want.pop_back();
+                continue;
+            }
+            p.velocity += effect->gravity * dt;
+            p.position += p.velocity * dt;
+            p.rotation += p.spin * dt;
+            ++i;
+        }
+        const bool expires = want.size() < static_cast<std::size_t>(effect->particleCount());
+        expiredSteps += expires ? 1 : 0;
+        t.frames(1);
+        const std::vector<engine::ParticleEffect::Particle> got = effect->particles();
+        // A burst appends its particles after the ones that flew on.
+        ASSERT_GE(got.size(), want.size()) << "step " << step;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", particle " << i);
+            EXPECT_EQ(got[i].age, want[i].age);
+            EXPECT_EQ(got[i].lifetime, want[i].lifetime);
+            EXPECT_EQ(got[i].size, want[i].size);
+            EXPECT_EQ(got[i].spin, want[i].spin);
+            EXPECT_EQ(got[i].rotation, want[i].rotation);
+            EXPECT_EQ(got[i].position, want[i].position);
+            EXPECT_EQ(got[i].velocity, want[i].velocity);
+        }
+    }
+    EXPECT_GT(expiredSteps, 10);
+    EXPECT_EQ(effect->particleCount(), 0);
+}
+
 TEST_F(Effects, ColourOverLifetimeMultipliesTheStartColour) {
     effect->startColor = {1, 1, 1, 0.5f};
     effect->useColorOverLifetime = true;

@@ -18,6 +18,13 @@ constexpr float kMaxTarget = 3.5f;    // the finger at a screen edge
 constexpr float kStep = kStepFrames / 60.0f;
 constexpr float kCell = 2.0f * kBand / kCells;
 
+/// The centre of each place across the track, as `-kBand + (c + 0.5) * kCell` gives it.
+const std::array<float, kCells> kCentres = [] {
+    std::array<float, kCells> c{};
+    for (int i = 0; i < kCells; ++i) c[static_cast<std::size_t>(i)] = -kBand + (static_cast<float>(i) + 0.5f) * kCell;
+    return c;
+}();
+
 float fingerFor(float x) { return std::clamp(0.5f + x / kSensibility, 0.0f, 1.0f); }
 
 glm::vec3 moverAt(const MoverItem& m, double time) {
@@ -177,10 +184,12 @@ float Bot::plan(engine::Engine& e) {
             const Meeting mt = meetings_[j];
             const float worth = mt.worth / (1.0f + static_cast<float>(mt.step) * kStep / 0.35f);
             auto& gain = gain_[static_cast<std::size_t>(mt.step)];
-            const int lastCell = cellOf(mt.x + mt.reachX);
-            for (int c = cellOf(mt.x - mt.reachX); c <= lastCell; ++c) {
-                if (std::abs(centreOf(c) - mt.x) < mt.reachX) gain[c] += worth;
-            }
+            // The places whose centre is within reach: |centre - x| grows away from x on both
+            // sides, so they are one run of cells; only its ends need the test.
+            int lo = cellOf(mt.x - mt.reachX), hi = cellOf(mt.x + mt.reachX);
+            while (lo <= hi && !(std::abs(kCentres[lo] - mt.x) < mt.reachX)) ++lo;
+            while (hi >= lo && !(std::abs(kCentres[hi] - mt.x) < mt.reachX)) --hi;
+            for (int c = lo; c <= hi; ++c) gain[c] += worth;
         }
         m = end;
     }
@@ -271,7 +280,7 @@ float Bot::plan(engine::Engine& e) {
     int bestCell = cellOf(me.x);
     float bestValue = -1e9f;
     for (int c = from; c <= to; ++c) {
-        const float value = next[c] - 0.01f * std::abs(centreOf(c) - me.x);
+        const float value = next[c] - 0.01f * std::abs(kCentres[c] - me.x);
         if (value > bestValue + 1e-5f) {
             bestValue = value;
             bestCell = c;

@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/ui/text_label.h"
 #include "platform/draw_list.h"
 
 class FloatingPoints : public engine::Component {
@@ -24,8 +25,9 @@ public:
 
 private:
     struct Pop {
-        engine::Ref<engine::GameObject> label;
+        engine::Ref<engine::TextLabel> label; // its object is the one that rises
         float age = 0;
+        bool gain = true; // what it shows is a gain ("+50"), not a loss
     };
     std::vector<Pop> pops_;
     std::size_t next_ = 0;

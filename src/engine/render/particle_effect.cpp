@@ -65,18 +65,22 @@ void ParticleEffect::clear(bool withChildren) {
     }
 }
 
-void ParticleEffect::Live::push(const Particle& p) {
-    px.push_back(p.position.x);
-    py.push_back(p.position.y);
-    pz.push_back(p.position.z);
-    vx.push_back(p.velocity.x);
-    vy.push_back(p.velocity.y);
-    vz.push_back(p.velocity.z);
-    age.push_back(p.age);
-    lifetime.push_back(p.lifetime);
-    size.push_back(p.size);
-    rotation.push_back(p.rotation);
-    spin.push_back(p.spin);
+void ParticleEffect::Live::resize(std::size_t n) {
+    for (std::vector<float>* v : {&px, &py, &pz, &vx, &vy, &vz, &age, &lifetime, &size, &rotation, &spin}) v->resize(n);
+}
+
+void ParticleEffect::Live::set(std::size_t i, const Particle& p) {
+    px[i] = p.position.x;
+    py[i] = p.position.y;
+    pz[i] = p.position.z;
+    vx[i] = p.velocity.x;
+    vy[i] = p.velocity.y;
+    vz[i] = p.velocity.z;
+    age[i] = p.age;
+    lifetime[i] = p.lifetime;
+    size[i] = p.size;
+    rotation[i] = p.rotation;
+    spin[i] = p.spin;
 }
 
 void ParticleEffect::Live::dropExpired(std::size_t expired) {
@@ -124,10 +128,12 @@ void ParticleEffect::emit(int count) {
     // The emitter's place and turn are the same for the whole burst: read them once.
     const glm::quat rot = transform().rotation();
     const glm::vec3 at = transform().position();
-    for (int i = 0; i < count; ++i) spawnOne(rot, at);
+    const std::size_t first = live_.age.size();
+    live_.resize(first + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) live_.set(first + static_cast<std::size_t>(i), spawnOne(rot, at));
 }
 
-void ParticleEffect::spawnOne(const glm::quat& rot, const glm::vec3& at) {
+ParticleEffect::Particle ParticleEffect::spawnOne(const glm::quat& rot, const glm::vec3& at) {
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
     glm::vec3 dir;
     if (shape == EmitterShape::Cone) {
@@ -153,7 +159,7 @@ void ParticleEffect::spawnOne(const glm::quat& rot, const glm::vec3& at) {
     p.size = pick(startSize);
     p.rotation = random01() * kTwoPi;
     p.spin = (random01() - 0.5f) * 4.0f;
-    live_.push(p);
+    return p;
 }
 
 void ParticleEffect::firePlayed() {

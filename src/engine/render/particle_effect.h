@@ -103,14 +103,15 @@ public:
 private:
     float random01();
     float pick(const ParticleRange& r) { return r.min + (r.max - r.min) * random01(); }
-    void spawnOne(const glm::quat& rot, const glm::vec3& at);
+    Particle spawnOne(const glm::quat& rot, const glm::vec3& at);
     void firePlayed();
 
     /// The live particles, one array a field: the step runs down each array in a plain loop
     /// the compiler can do several particles at a time in. Particle i is element i of each.
     struct Live {
         std::vector<float> px, py, pz, vx, vy, vz, age, lifetime, size, rotation, spin;
-        void push(const Particle& p);
+        void resize(std::size_t n);
+        void set(std::size_t i, const Particle& p);
         /// Each of the `expired` particles past their lifetime is replaced by the last particle.
         void dropExpired(std::size_t expired);
         void clear();

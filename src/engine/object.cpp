@@ -111,10 +111,12 @@ void Transform::glideUnder(const glm::mat4* above) {
     // Told as markStale() tells a fresh transform; its kept rotation stays, a glide turns nothing.
     armed_ = false;
     armedBelow_ = false;
-    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementChanged();
+    for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->placementGlided(world_);
     for (std::size_t i = 0; i < owner_->childCount(); ++i) {
-        Transform& c = owner_->child(i)->transform();
-        if (linearKept_ && c.linearKept_ && !c.stale_) {
+        GameObject& child = *owner_->child(i);
+        Transform& c = child.transform();
+        // What is switched off is composed when read instead (most of it never is, while it stays off).
+        if (linearKept_ && c.linearKept_ && !c.stale_ && child.activeSelf()) {
             c.glideUnder(&world_);
         } else {
             c.markStale();

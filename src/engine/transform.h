@@ -17,6 +17,10 @@ class GameObject;
 class TransformWatch {
 public:
     virtual void placementChanged() = 0;
+    /// Told instead when the transform glided (its translation alone changed) and stays fresh: `world` is its new
+    /// world matrix, whose first three columns are what they were. The transform is fresh, so the next change is
+    /// told again. By default the same as a change.
+    virtual void placementGlided(const glm::mat4& /*world*/) { placementChanged(); }
 
 protected:
     TransformWatch() = default;

@@ -84,8 +84,8 @@ TEST(TransformTest, EveryChangeShowsInTheWorldValuesBelowIt) {
 
 // A glide recomposes only the translation column, when read or (glideTo) at once; the world matrices must still
 // be what a full composition gives, to the last bit (dumps print positions, where the sign of a zero shows), whatever the order things are
-// moved and read in: translations crossing zero or landing on either zero, turns, scales, a new parent,
-// values that are not finite, and parents composed several times between two reads of a child.
+// moved and read in: translations crossing zero or landing on either zero, turns, scales, a new parent, parts
+// switched off and on, values that are not finite, and parents composed several times between two reads of a child.
 TEST(TransformTest, GlidesComposeTheSameBitsAsAFullComposition) {
     testing_support::TestEngine t;
     t.load("transforms", [](engine::Engine&) {});
@@ -137,6 +137,8 @@ TEST(TransformTest, GlidesComposeTheSameBitsAsAFullComposition) {
         } else if (what < 95 && &o != &root && &o != &other) {
             GameObject* to = pick(parents);
             o.setParent(to, random() % 2 == 0);
+        } else if (what < 98) {
+            o.setActive(!o.activeSelf()); // a glide leaves what is switched off to be composed when read
         }
         // Read some of them, so parents often compose more than once between two reads of a child.
         if (random() % 3 == 0) (void)pick(all)->transform().world();

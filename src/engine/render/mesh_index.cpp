@@ -26,6 +26,10 @@ void MeshRenderer::placementChanged() {
     if (index_) index_->queue(*this);
 }
 
+void MeshRenderer::placementGlided(const glm::mat4& world) {
+    if (index_) index_->glided(*this, world);
+}
+
 MeshRenderer::~MeshRenderer() {
     if (index_) index_->remove(*this);
 }
@@ -67,6 +71,26 @@ void MeshIndex::queue(MeshRenderer& mesh) {
     if (mesh.queueSlot_ >= 0) return;
     mesh.queueSlot_ = static_cast<int>(queued_.size());
     queued_.push_back(&mesh);
+}
+
+// What refileQueued() does for a glide, done on the walk that tells of it, while the mesh is at hand: the gliders in
+// view are many in a long level, and a second visit of each later waits on memory again.
+void MeshIndex::glided(MeshRenderer& mesh, const glm::mat4& world) {
+    // Queued already (an earlier change not yet filed), or bounds of another kind: the queue files it.
+    if (mesh.queueSlot_ >= 0 || mesh.boundsKind_ != mesh.mesh) {
+        queue(mesh);
+        return;
+    }
+    // Not queued, so its kept matrix is its transform's before the glide: the first three columns stay.
+    mesh.world_[3] = world[3];
+    const glm::vec3 centre(world[3]);
+    const Place place = placeOf(centre, mesh.radius_);
+    mesh.centre_ = centre;
+    if (place == Place{mesh.row_, mesh.cell_}) {
+        cell(place).hold(centre, mesh.radius_);
+    } else {
+        queue(mesh); // to another stretch: the queue moves it, finding it as it left it
+    }
 }
 
 // A mesh reaches at most a stretch beyond its own: a mesh wider than a stretch goes in the row of longer ones.

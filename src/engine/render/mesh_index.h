@@ -41,6 +41,8 @@ public:
     void remove(MeshRenderer& mesh);
     /// Its placement changed: it is filed again at the next collect().
     void queue(MeshRenderer& mesh);
+    /// It glided to `world` (only the translation changed): filed again at once while it stays in its stretch.
+    void glided(MeshRenderer& mesh, const glm::mat4& world);
 
     /// Appends the draw entries of the meshes whose bounds a camera of this projection times view can see, leaving
     /// out those under half a pixel in radius (pixelsPerUnit: pixels a unit spans at unit depth; 0 keeps all).

@@ -38,6 +38,7 @@ public:
     float farFrom = 0.0f;
 
     void placementChanged() override;
+    void placementGlided(const glm::mat4& world) override;
 
 private:
     friend class MeshIndex;

@@ -26,8 +26,10 @@ private:
     friend class MoverTrack;
     // Where the track of movers keeps it; a copy starts unfiled.
     struct Filing {
-        int cell = -1; ///< stretch of z, or -1 while waiting to be filed
-        int slot = -1; ///< index in that stretch's list (or in the waiting list)
+        enum class List : unsigned char { Waiting, EveryFrame, Stretch };
+        List list = List::Waiting;
+        int cell = 0;  ///< the stretch of z, when filed in one (any number: the track may reach below z = 0)
+        int slot = -1; ///< index in that list
         bool filed = false;
         Filing() = default;
         Filing(const Filing&) {}

@@ -154,8 +154,9 @@ TEST_F(Frame, MeshesAreTheOnesTheCameraSeesAndFollowTheirObjects) {
 }
 
 // The stretches the view holds whole, or not at all, are taken or passed over without testing each mesh: along a
-// long track, with a camera that walks and turns, groups that slide across and meshes of every size (some under the
-// size cut, some wider than a stretch), the list is what testing every mesh gives.
+// long track, with a camera that walks and turns, groups that slide across or glide along (into other stretches, or
+// after a part turned or grew in the same frame) and meshes of every size (some under the size cut, some wider than
+// a stretch), the list is what testing every mesh gives.
 TEST_F(Frame, AlongALongTrackTheMeshesAreThoseOfTestingEveryMesh) {
     engine::GameObject* cam = nullptr;
     std::vector<engine::GameObject*> groups;
@@ -186,6 +187,14 @@ TEST_F(Frame, AlongALongTrackTheMeshesAreThoseOfTestingEveryMesh) {
         cam->transform().setLocalEulerAngles({12.0f, std::sin(static_cast<float>(f) * 0.03f) * 40.0f, 0.0f});
         engine::GameObject& slid = *groups[static_cast<std::size_t>(f * 7) % groups.size()];
         slid.transform().setLocalPosition({std::sin(static_cast<float>(f)) * 9.0f, 0, slid.transform().localPosition().z});
+        // A glider, as the track's movers glide: along z by up to a stretch and a half either way, twice some frames.
+        engine::GameObject& glider = *groups[static_cast<std::size_t>(f * 11 + 3) % groups.size()];
+        if (f % 5 == 0) glider.child(static_cast<std::size_t>(f) % 6)->transform().setLocalScale(glm::vec3(0.5f + static_cast<float>(f % 3)));
+        if (f % 4 == 0) glider.child(static_cast<std::size_t>(f + 1) % 6)->transform().setLocalEulerAngles({0.0f, static_cast<float>(f), 0.0f});
+        for (int twice = 0; twice < 1 + f % 2; ++twice) {
+            const glm::vec3 at = glider.transform().localPosition();
+            glider.transform().glideTo({at.x + 0.25f, at.y, at.z + std::sin(static_cast<float>(f * 3 + twice)) * 12.0f});
+        }
         meshes[static_cast<std::size_t>(f * 31) % meshes.size()]->setEnabled(f % 2 == 0);
         t.frames(1);
         const auto* camera = cam->get<engine::Camera>();

@@ -120,6 +120,51 @@ TEST_F(PropsTest, MoversFarFromTheViewStandWhereTheClockSaysWhenTheViewComesNear
     EXPECT_TRUE(placed(*far));
 }
 
+// A mover is placed whenever any part of its glide comes near the view, even one filed in a stretch past it (a
+// long glide along z, its far end out of sight), and wherever it stands along the track, below z = 0 too: there
+// too it can be switched off and on and goes on moving.
+TEST_F(PropsTest, MoversWhoseGlideComesNearTheViewArePlacedEveryFrameAnywhereAlongTheTrack) {
+    engine::RenderSystem::of(t.engine());
+    GameObject* camera = nullptr;
+    std::vector<MoverItem*> movers;
+    t.load("track", [&](engine::Engine& e) {
+        camera = &e.create("camera");
+        camera->setTag("MainCamera");
+        camera->add<engine::Camera>().farClipPlane = 100.0f;
+        camera->transform().setPosition({0, 0, -45});
+        const struct {
+            float patch;
+            glm::vec3 from, to;
+        } layout[] = {
+            {0.0f, {0, 0, 60}, {0, 0, 75}}, // its near end just past the view, its middle a stretch beyond
+            {-8.0f, {-1, 0, 0}, {1, 0, 1}}, // in the stretch just below z = 0
+            {-40.0f, {1, 0, 0}, {-1, 0, 0}},
+        };
+        for (const auto& l : layout) {
+            GameObject& patch = e.create("patch");
+            patch.transform().setLocalPosition({0, 0, l.patch});
+            MoverItem& m = e.create("mover", &patch).add<MoverItem>();
+            m.Pos1 = l.from;
+            m.Pos2 = l.to;
+            m.speed = 1.7f;
+            movers.push_back(&m);
+        }
+    });
+    const auto placed = [&](const MoverItem& m) {
+        const float k = (std::sin(static_cast<float>(t->time().time) * m.speed) + 1.0f) * 0.5f;
+        const glm::vec3 d = m.transform().localPosition() - (m.Pos1 + (m.Pos2 - m.Pos1) * k);
+        return std::abs(d.x) + std::abs(d.y) + std::abs(d.z) < 1e-5f;
+    };
+    for (int f = 0; f < 40; ++f) {
+        if (f == 20) {
+            for (MoverItem* m : movers) m->setEnabled(false);
+            for (MoverItem* m : movers) m->setEnabled(true);
+        }
+        t.frames(1);
+        for (std::size_t i = 0; i < movers.size(); ++i) ASSERT_TRUE(placed(*movers[i])) << "mover " << i << ", frame " << f;
+    }
+}
+
 TEST_F(PropsTest, TheFinishPlaysItsEffectsWhenTheRunIsWonAndStopsListeningWhenOff) {
     FinalPatch* finish = nullptr;
     std::vector<engine::ParticleEffect*> effects;

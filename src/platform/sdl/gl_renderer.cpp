@@ -845,6 +845,7 @@ struct GlRenderer::Impl {
             const auto n = static_cast<GLsizei>(end - first);
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, n);
             counted(static_cast<long>(g.count / 3) * n);
+            stats.instances += n;
             first = end;
         }
         glDisable(GL_CULL_FACE);

@@ -56,7 +56,6 @@ layout(std140) uniform Draw {
     ivec4 uFillHow;  // x: fill origin, y: clockwise, z: additive
     vec4 uHaze;      // rgb: the sky's colour, w: the distance where the haze starts
     vec4 uHazeEnd;   // x: where meshes are all haze (0: no haze)
-    mat4 uUnproject; // a pixel's window coordinates and depth back to the world (meshes)
 };
 )";
 
@@ -88,10 +87,12 @@ layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
 layout(location = 9) in vec4 aTint;   // and its colour (a merged mesh's, per vertex)
 out vec3 vNormal;
+out vec3 vWorld;
 flat out vec4 vColor; // the same at a triangle's three corners: llvmpipe sets up no slopes for it
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 w = model * vec4(aPos, 1.0);
+    vWorld = w.xyz;
     // The normals turn with the inverse transpose of the model's 3x3, which is its cofactor matrix over the
     // determinant; the fragment normalises, so only the determinant's sign is needed (it flips a mirrored mesh).
     mat3 m = mat3(model);
@@ -107,13 +108,10 @@ void main() {
 // mesh, 2 for an unlit one.
 const char* kMeshFragment = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 flat in vec4 vColor;
 out vec4 outColor;
 void main() {
-    // Where the pixel lies in the world, from its place and depth: one output fewer for the rasteriser to set
-    // up per triangle.
-    vec4 p = uUnproject * vec4(gl_FragCoord.xyz, 1.0);
-    vec3 world = p.xyz / p.w;
     vec4 base = uColor * vColor;
     vec3 c = base.rgb;
     if (uKind.x != 2) {
@@ -121,13 +119,13 @@ void main() {
         float diffuse = max(dot(n, uToLight.xyz), 0.0);
         // A touch of sky light from above keeps shaded sides from going flat.
         vec3 ambient = uAmbient.rgb * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
-        vec3 v = normalize(uCamPos.xyz - world);
+        vec3 v = normalize(uCamPos.xyz - vWorld);
         vec3 h = normalize(v + uToLight.xyz);
         float shine = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0;
         c = base.rgb * (ambient + uLightColor.rgb * diffuse * 0.7) + uLightColor.rgb * shine;
     }
     // Far off, meshes fade into the sky's colour, so what the draw distance leaves out is never seen to go.
-    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, world)));
+    if (uHazeEnd.x > uHaze.w) c = mix(c, uHaze.rgb, smoothstep(uHaze.w, uHazeEnd.x, distance(uCamPos.xyz, vWorld)));
     outColor = vec4(c * base.a, base.a); // premultiplied, like everything drawn
 }
 )";
@@ -267,9 +265,8 @@ struct DrawBlock {
     glm::ivec4 fillHow{0};
     glm::vec4 haze{0.0f};
     glm::vec4 hazeEnd{0.0f};
-    glm::mat4 unproject{1.0f};
 };
-static_assert(sizeof(DrawBlock) == 416 && offsetof(DrawBlock, kind) == 288, "must match the shader's std140 block");
+static_assert(sizeof(DrawBlock) == 352 && offsetof(DrawBlock, kind) == 288, "must match the shader's std140 block");
 
 /// What the vertex array of one kind reads for the attributes only the other kind has.
 struct VertexDefaults {
@@ -696,10 +693,6 @@ struct GlRenderer::Impl {
         block.lightColor = {lc.r * k, lc.g * k, lc.b * k, 1.0f};
         block.ambient = {list.light.ambient.r, list.light.ambient.g, list.light.ambient.b, 1.0f};
         block.camPos = glm::vec4(camPos, 1.0f);
-        // Window coordinates (pixels, depth 0..1) to clip space, then back through the camera, in double.
-        const glm::dmat4 toClip(glm::dvec4(2.0 / std::max(pixelWidth, 1), 0, 0, 0), glm::dvec4(0, 2.0 / std::max(pixelHeight, 1), 0, 0),
-                                glm::dvec4(0, 0, 2, 0), glm::dvec4(-1, -1, -1, 1));
-        block.unproject = glm::mat4(glm::inverse(glm::dmat4(viewProj)) * toClip);
     }
 
     /// What a mesh is drawn with (a shape, see kShapes), from its size on screen (useCamera() set the camera),
@@ -1296,8 +1289,6 @@ void GlRenderer::bakeFloor(const DrawList& list) {
 void GlRenderer::drawFloor(int pixelWidth, int pixelHeight) {
     Impl& m = *impl_;
     m.stats = {};
-    m.pixelWidth = pixelWidth;
-    m.pixelHeight = pixelHeight;
     glViewport(0, 0, pixelWidth, pixelHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -10,8 +10,9 @@
 //   build/release/bench/render_bench   (needs -DFS_BUILD_BENCH=ON; starts Xvfb without a display)
 // Counters: frame_ms (median), frame_p90_ms, floor_ms, vs_floor, cpu_ms and floor_cpu_ms (processor time a
 // frame, every thread of the process: the work, less stretched by a loaded machine than the wall time),
-// main_cpu_ms (the same of the game's own thread, which takes every vertex through llvmpipe's vertex stage), draw_calls and draw_calls_max per frame,
-// triangles per frame, peak_MB (the process's high-water mark), rss_start_MB and rss_end_MB (around the
+// main_cpu_ms and floor_main_cpu_ms (the same of the game's own thread, which takes every vertex through llvmpipe's
+// vertex stage and sets up and bins every triangle), draw_calls and draw_calls_max per frame, triangles and
+// instances (meshes drawn) per frame, peak_MB (the process's high-water mark), rss_start_MB and rss_end_MB (around the
 // 600 frames: flat when a level does not grow).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -57,7 +58,8 @@ struct Figures {
     double frameMs = 0, frameP90Ms = 0, floorMs = 0;
     double cpuMs = 0, floorCpuMs = 0; ///< processor time a frame, the renderer's threads too
     double mainCpuMs = 0;             ///< processor time a frame of the game's own thread (logic, draw list, vertices)
-    double drawCalls = 0, triangles = 0, floorTriangles = 0;
+    double floorMainCpuMs = 0;
+    double drawCalls = 0, triangles = 0, floorTriangles = 0, instances = 0;
     int drawCallsMax = 0;
     double peakMb = 0, rssStartMb = 0, rssEndMb = 0;
 };
@@ -125,7 +127,7 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
 
     Figures f;
     std::vector<double> frames, floors;
-    long calls = 0, triangles = 0;
+    long calls = 0, triangles = 0, instances = 0;
     f.rssStartMb = statusMb("VmRSS");
     double cpu = 0, mainCpu = 0;
     auto freshRunIfOver = [&] {
@@ -148,6 +150,7 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
         const platform::sdl::GlRenderer::FrameStats& s = parts.renderer->lastFrame();
         calls += s.drawCalls;
         triangles += s.triangles;
+        instances += s.instances;
         f.drawCallsMax = std::max(f.drawCallsMax, s.drawCalls);
     }
     f.rssEndMb = statusMb("VmRSS");
@@ -157,14 +160,14 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
     // out of the peak): every tenth of it, that frame's meshes are baked and drawn a tenth of kFrames times. One
     // frame alone would not do: the last frame of a short level, near its finish, shows half the triangles of
     // its middle.
-    double floorCpu = 0, floorTriangles = 0;
+    double floorCpu = 0, floorMainCpu = 0, floorTriangles = 0;
     for (int sample = 0; sample < kFloorSamples; ++sample) {
         for (int i = 0; i < kFrames / kFloorSamples; ++i) {
             freshRunIfOver();
             if (!game.runFrame()) return fail("the window closed");
         }
         parts.renderer->bakeFloor(engine::RenderSystem::of(game.engine()).drawList());
-        const double c0 = cpuMsSoFar();
+        const double c0 = cpuMsSoFar(), m0 = threadCpuMsSoFar();
         for (int i = 0; i < kFrames / kFloorSamples; ++i) {
             const Clock::time_point t0 = Clock::now();
             parts.renderer->drawFloor(parts.window->pixelWidth(), parts.window->pixelHeight());
@@ -172,9 +175,11 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
             floors.push_back(ms(t0, Clock::now()));
         }
         floorCpu += cpuMsSoFar() - c0;
+        floorMainCpu += threadCpuMsSoFar() - m0;
         floorTriangles += static_cast<double>(parts.renderer->lastFrame().triangles);
     }
     f.floorCpuMs = floorCpu / static_cast<double>(floors.size());
+    f.floorMainCpuMs = floorMainCpu / static_cast<double>(floors.size());
     f.floorTriangles = floorTriangles / kFloorSamples;
     f.cpuMs = cpu / kFrames;
     f.mainCpuMs = mainCpu / kFrames;
@@ -183,6 +188,7 @@ Figures play(const std::string& scene, int level, const fs::path& dir) {
     f.floorMs = percentile(floors, 0.5);
     f.drawCalls = static_cast<double>(calls) / kFrames;
     f.triangles = static_cast<double>(triangles) / kFrames;
+    f.instances = static_cast<double>(instances) / kFrames;
     f.ok = true;
     return f;
 }
@@ -238,10 +244,12 @@ void report(benchmark::State& state, const std::string& scene, int level) {
     state.counters["cpu_ms"] = f.cpuMs;
     state.counters["floor_cpu_ms"] = f.floorCpuMs;
     state.counters["main_cpu_ms"] = f.mainCpuMs;
+    state.counters["floor_main_cpu_ms"] = f.floorMainCpuMs;
     state.counters["vs_floor"] = f.floorMs > 0 ? f.frameMs / f.floorMs : 0;
     state.counters["draw_calls"] = f.drawCalls;
     state.counters["draw_calls_max"] = f.drawCallsMax;
     state.counters["triangles"] = f.triangles;
+    state.counters["instances"] = f.instances;
     state.counters["floor_triangles"] = f.floorTriangles;
     state.counters["peak_MB"] = f.peakMb;
     state.counters["rss_start_MB"] = f.rssStartMb;

@@ -81,15 +81,14 @@ void main() {
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 4) in vec4 aColor;  // a merged mesh's colour per vertex (white otherwise)
 layout(location = 5) in vec4 aModel0; // an instance's local-to-world matrix, by column
 layout(location = 6) in vec4 aModel1;
 layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
-layout(location = 9) in vec4 aTint;   // and its colour
+layout(location = 9) in vec4 aTint;   // and its colour (a merged mesh's, per vertex)
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor; // the same at a triangle's three corners: llvmpipe sets up no slopes for it
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -99,7 +98,7 @@ void main() {
     mat3 m = mat3(model);
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vNormal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
-    vColor = aColor * aTint;
+    vColor = aTint;
     gl_Position = uMatrix * w;
 }
 )";
@@ -110,7 +109,7 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 outColor;
 void main() {
     vec4 base = uColor * vColor;
@@ -846,6 +845,7 @@ struct GlRenderer::Impl {
             const auto n = static_cast<GLsizei>(end - first);
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, n);
             counted(static_cast<long>(g.count / 3) * n);
+            stats.instances += n;
             first = end;
         }
         glDisable(GL_CULL_FACE);
@@ -1276,10 +1276,9 @@ void GlRenderer::bakeFloor(const DrawList& list) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
-    m.useDefaults({2, 3, 5, 6, 7, 8, 9});
+    glEnableVertexAttribArray(9); // the tint, per vertex here
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    m.useDefaults({2, 3, 4, 5, 6, 7, 8});
     glBindVertexArray(0);
     f.count = static_cast<GLsizei>(indices.size());
     f.lighting.hasCamera = list.hasCamera;

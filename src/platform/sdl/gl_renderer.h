@@ -36,6 +36,7 @@ public:
     struct FrameStats {
         int drawCalls = 0;
         long triangles = 0;
+        long instances = 0; ///< meshes drawn, each instance of an instanced call
     };
     const FrameStats& lastFrame() const;
 

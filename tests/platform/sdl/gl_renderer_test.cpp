@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -348,6 +349,52 @@ TEST_F(GlRendererTest, MeshesShowTheirLitOuterFacesUnderEitherCamera) {
             const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSize);
             const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kSize);
             EXPECT_GT(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], 120); // a face turned from the light reads under 40
+        }
+    }
+}
+
+// The haze follows each pixel's distance from the camera, worked out from where the pixel lies on screen and its
+// depth: unlit white boxes off to either side at several depths, on a black sky, each show white less the haze's
+// share at their front face's centre.
+TEST_F(GlRendererTest, MeshesFadeIntoTheSkyByTheirDistanceFromTheCamera) {
+    const float hazeFrom = 10.0f, hazeTo = 30.0f;
+    const std::vector<glm::vec3> centres{{0, -1.2f, 6}, {-5.25f, 0.8f, 15}, {7, -1, 20}, {-8.4f, -2.4f, 24}};
+    for (const auto& [name, leftHanded] : {std::pair{"right-handed camera", false}, {"left-handed camera", true}}) {
+        SCOPED_TRACE(name);
+        const glm::vec3 eye{0, 0, 0}, ahead{0, 0, 1};
+        const glm::mat4 view = leftHanded ? glm::lookAtLH(eye, ahead, glm::vec3(0, 1, 0)) : glm::lookAt(eye, ahead, glm::vec3(0, 1, 0));
+        const glm::mat4 projection = leftHanded ? glm::perspectiveLH_NO(glm::radians(50.0f), 1.0f, 0.1f, 100.0f)
+                                                : glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 100.0f);
+        const auto frame = [&] {
+            DrawList list;
+            list.screenWidth = kSize;
+            list.screenHeight = kSize;
+            list.hasCamera = true;
+            list.camera = {view, projection, eye, {0, 0, 0, 1}, hazeFrom, hazeTo};
+            list.light.groundHeight = -50.0f;
+            for (const glm::vec3& c : centres) {
+                MeshDraw m;
+                m.kind = MeshKind::Box;
+                m.transform = glm::translate(glm::mat4(1.0f), c);
+                m.color = {1, 1, 1, 1};
+                m.unlit = true;
+                m.castShadow = false;
+                list.meshes.push_back(m);
+            }
+            return list;
+        };
+        const Drawn drawn = drawOnce({}, frame);
+        ASSERT_EQ(drawn.pixels.size(), static_cast<std::size_t>(kSize * kSize * 4));
+        for (const glm::vec3& c : centres) {
+            SCOPED_TRACE("box at z " + std::to_string(c.z));
+            const glm::vec4 clip = projection * view * glm::vec4(c, 1.0f);
+            const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kSize);
+            const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kSize);
+            // The ray to the box's centre meets its front face (toward the camera) half a unit nearer in z.
+            const float d = glm::length(c) * (c.z - 0.5f) / c.z;
+            const float t = std::clamp((d - hazeFrom) / (hazeTo - hazeFrom), 0.0f, 1.0f);
+            const float expected = 255.0f * (1.0f - t * t * (3.0f - 2.0f * t));
+            EXPECT_NEAR(drawn.pixels[static_cast<std::size_t>(y * kSize + x) * 4], expected, 4.0f);
         }
     }
 }

@@ -28,6 +28,9 @@ public:
     void add(const MeshLook& look, const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
     /// Room for this many parts in all.
     void reserve(std::size_t parts);
+    /// Shares its placements with another group's that are the same, wherever that group is: the looks the items of
+    /// a track build one by one, each alike, keep one set between them.
+    void shareAlike();
 
     std::size_t size() const { return parts_.size(); }
     /// A part's look, to read or change (a change to its kind or size shows once the object moves).

@@ -118,6 +118,7 @@ void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm:
     }
     for (const Part& part : look)
         build(e, parent, part, offset);
+    if (folded > 0) parent.get<engine::MeshGroup>()->shareAlike();
 }
 
 } // namespace content

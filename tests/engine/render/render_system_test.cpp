@@ -374,10 +374,19 @@ TEST_F(Frame, AMeshGroupDrawsWhatChildObjectsWithOneMeshEachDraw) {
     // The translucent part comes in its place among the translucent meshes, in the order they were filed.
     ASSERT_EQ(list().meshes.back().color.a, 0.5f);
 
-    // Copies draw the same parts; one that gains a part keeps it to itself.
+    // Copies draw the same parts, as does a group built alike that shares its placements; one that gains a part
+    // keeps it to itself.
     engine::GameObject& copies = t.engine().create("Copies");
     t.engine().instantiate(*twins[0], &copies);
-    auto& copied = t.engine().instantiate(*twins[1], &copies);
+    auto& alike = t.engine().create("", &copies).add<engine::MeshGroup>();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        alike.add(lookOf(i, true), shapes[i].at, glm::quat(glm::radians(shapes[i].turn)), shapes[i].scale);
+    }
+    alike.gameObject().transform().setLocalRotation(twins[1]->transform().localRotation());
+    group->shareAlike();
+    alike.shareAlike();
+    EXPECT_EQ(&alike.localMatrix(0), &group->localMatrix(0));
+    auto& copied = alike.gameObject();
     copies.transform().setPosition(rider->transform().position());
     EXPECT_EQ(same("copied"), 2 * back);
     copied.get<engine::MeshGroup>()->add(lookOf(0, true), {0, 3, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1));

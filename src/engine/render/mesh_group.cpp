@@ -92,16 +92,11 @@ void MeshGroup::shareAlike() {
             if (locals_.use_count() == 1) { // kept as long as any group holds it: no room to spare
                 locals_->shrink_to_fit();
             }
-            for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i].local_ = parts_[i].index_ ? &(*locals_)[i] : nullptr;
             known.emplace(h, locals_);
             return;
         }
     }
-    // The same values: filed parts read them from the shared set from now on.
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-        if (parts_[i].index_) parts_[i].local_ = &(*found)[i];
-    }
-    locals_ = std::move(found);
+    locals_ = std::move(found); // the same values: filed parts read them from the shared set from now on
 }
 
 void MeshGroup::placementChanged() {

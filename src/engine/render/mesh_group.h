@@ -48,7 +48,6 @@ private:
     // The placements, shared with the copies: they never change once added, so a track of copies keeps one set.
     std::shared_ptr<std::vector<glm::mat4>> locals_;
     MeshIndex* index_ = nullptr; ///< where its parts are filed, while they are
-    int groupSlot_ = -1;         ///< its place in that index's list of groups
 };
 
 } // namespace engine

@@ -31,24 +31,21 @@ MeshRenderer::~MeshRenderer() {
     if (index_) index_->remove(*this);
 }
 
-namespace {
-/// Local to world of a filed mesh now: its transform's, times its own placement on it for a part of a group
-/// (the product a child object's transform composes).
-glm::mat4 worldNow(const Transform& placement, const glm::mat4* local) {
-    return local ? placement.world() * *local : placement.world();
+glm::mat4 MeshIndex::worldNow(const FiledMesh& m) {
+    const MeshGroup* group = m.group_;
+    if (!group) return static_cast<const MeshRenderer&>(m).transform().world();
+    return group->transform().world() * (*group->locals_)[static_cast<std::size_t>(&m - group->parts_.data())];
 }
-} // namespace
 
 MeshIndex::~MeshIndex() {
-    for (MeshGroup* g : groups_) {
-        g->transform().removeWatch(*g);
-        g->index_ = nullptr;
-        g->groupSlot_ = -1;
-        for (FiledMesh& part : g->parts_) part.index_ = nullptr;
-    }
     const auto drop = [](FiledMesh* m) {
-        if (!m->index_) return; // a part of a group, let go of above
-        auto* r = static_cast<MeshRenderer*>(m); // only renderers are filed on their own
+        if (MeshGroup* g = m->group_) {
+            if (!g->index_) return; // let go of at its first part
+            g->transform().removeWatch(*g);
+            g->index_ = nullptr;
+            return;
+        }
+        auto* r = static_cast<MeshRenderer*>(m);
         r->transform().removeWatch(*r);
         r->index_ = nullptr;
     };
@@ -58,10 +55,7 @@ MeshIndex::~MeshIndex() {
     std::for_each(wide_.meshes.begin(), wide_.meshes.end(), drop);
 }
 
-void MeshIndex::enter(FiledMesh& mesh, const Transform& placement, const glm::mat4* local) {
-    mesh.index_ = this;
-    mesh.placement_ = &placement;
-    mesh.local_ = local;
+void MeshIndex::enter(FiledMesh& mesh) {
     mesh.order_ = nextOrder_++;
     mesh.queueSlot_ = -1;
     file(mesh);
@@ -74,43 +68,41 @@ void MeshIndex::leave(FiledMesh& mesh) {
         mesh.queueSlot_ = -1;
     }
     unfile(mesh);
-    mesh.index_ = nullptr;
     --count_;
 }
 
 void MeshIndex::add(MeshRenderer& mesh) {
     if (mesh.index_) return;
+    mesh.index_ = this;
+    mesh.group_ = nullptr;
     mesh.transform().addWatch(mesh);
-    enter(mesh, mesh.transform(), nullptr);
+    enter(mesh);
 }
 
 void MeshIndex::remove(MeshRenderer& mesh) {
     if (mesh.index_ != this) return;
     mesh.transform().removeWatch(mesh);
     leave(mesh);
+    mesh.index_ = nullptr;
 }
 
 void MeshIndex::add(MeshGroup& group) {
     if (group.index_) return;
     group.index_ = this;
-    group.groupSlot_ = static_cast<int>(groups_.size());
-    groups_.push_back(&group);
     group.transform().addWatch(group);
     for (std::size_t i = 0; i < group.parts_.size(); ++i) addPart(group, i);
 }
 
 void MeshIndex::addPart(MeshGroup& group, std::size_t part) {
-    enter(group.parts_[part], group.transform(), &(*group.locals_)[part]);
+    FiledMesh& m = group.parts_[part];
+    m.group_ = &group;
+    enter(m);
 }
 
 void MeshIndex::remove(MeshGroup& group) {
     if (group.index_ != this) return;
     group.transform().removeWatch(group);
     for (FiledMesh& part : group.parts_) leave(part);
-    groups_[static_cast<std::size_t>(group.groupSlot_)] = groups_.back();
-    groups_[static_cast<std::size_t>(group.groupSlot_)]->groupSlot_ = group.groupSlot_;
-    groups_.pop_back();
-    group.groupSlot_ = -1;
     group.index_ = nullptr;
 }
 
@@ -147,7 +139,7 @@ MeshIndex::Cell& MeshIndex::cell(Place place) {
 
 // Reads the placement (which also has the transform tell of its next change) and files the mesh by its centre.
 void MeshIndex::file(FiledMesh& mesh) {
-    mesh.world_ = worldNow(*mesh.placement_, mesh.local_);
+    mesh.world_ = worldNow(mesh);
     platform::MeshDraw probe;
     probe.kind = mesh.mesh;
     probe.transform = mesh.world_;
@@ -179,12 +171,19 @@ void MeshIndex::refileQueued() {
     for (std::size_t i = 0; i < count; ++i) {
         // As in collect(): the meshes (then their transforms) a few ahead are asked for from memory meanwhile.
         if (i + 2 * kAhead < count && queued_[i + 2 * kAhead]) __builtin_prefetch(queued_[i + 2 * kAhead]);
-        if (i + kAhead < count && queued_[i + kAhead]) __builtin_prefetch(queued_[i + kAhead]->placement_);
+        if (i + kAhead < count && queued_[i + kAhead]) {
+            const FiledMesh* next = queued_[i + kAhead];
+            if (next->group_) {
+                __builtin_prefetch(next->group_);
+            } else {
+                __builtin_prefetch(&static_cast<const MeshRenderer*>(next)->transform());
+            }
+        }
         FiledMesh* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
         const Place before{m->row_, m->cell_};
-        const glm::mat4 world = worldNow(*m->placement_, m->local_);
+        const glm::mat4 world = worldNow(*m);
         // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
         const bool sameShape = m->boundsKind_ == m->mesh && world[0] == m->world_[0] && world[1] == m->world_[1] &&
                                world[2] == m->world_[2];

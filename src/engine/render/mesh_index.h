@@ -89,7 +89,10 @@ private:
         int first = 0;
     };
     Cell& cell(Place place);
-    void enter(FiledMesh& mesh, const Transform& placement, const glm::mat4* local);
+    /// Local to world of a filed mesh now: its renderer's transform's, or its group's times its own placement on
+    /// it (the product a child object's transform composes).
+    static glm::mat4 worldNow(const FiledMesh& mesh);
+    void enter(FiledMesh& mesh);
     void leave(FiledMesh& mesh);
     void file(FiledMesh& mesh);
     void unfile(FiledMesh& mesh);
@@ -99,7 +102,6 @@ private:
     Cell wide_;
     std::vector<FiledMesh*> queued_;
     std::vector<FiledMesh*> translucent_; ///< scratch of collect()
-    std::vector<MeshGroup*> groups_;       ///< the groups filed, to let go of when the index goes first
     std::uint64_t nextOrder_ = 0;
     std::size_t count_ = 0;
 };

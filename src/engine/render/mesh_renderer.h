@@ -12,6 +12,7 @@ namespace engine {
 
 using MeshKind = platform::MeshKind;
 
+class MeshGroup;
 class MeshIndex;
 
 /// How one mesh looks: what a renderer or a part of a mesh group draws.
@@ -30,8 +31,8 @@ struct MeshLook {
     float farFrom = 0.0f;
 };
 
-/// One mesh as the mesh index files it: its look, the transform it stands on and, for a part of a group, its
-/// placement relative to that transform. The bookkeeping is the index's (a copy starts unfiled).
+/// One mesh as the mesh index files it: its look, and the index's bookkeeping (a copy starts unfiled). It stands on
+/// its renderer's transform or, as a part of a group, on the group's, placed by its own matrix.
 class FiledMesh : public MeshLook {
 public:
     FiledMesh() = default;
@@ -47,12 +48,7 @@ public:
 
 private:
     friend class MeshIndex;
-    friend class MeshRenderer;
-    friend class MeshGroup;
-    /// What it stands on, while filed.
-    const Transform* placement_ = nullptr;
-    const glm::mat4* local_ = nullptr; ///< its placement on that transform (none: the transform's own)
-    MeshIndex* index_ = nullptr;
+    MeshGroup* group_ = nullptr; ///< the group it is a part of (none: it is a MeshRenderer's)
     glm::mat4 world_{1.0f};
     glm::vec3 centre_{0.0f}; ///< bounding sphere, world units
     float radius_ = 0.0f;
@@ -76,6 +72,10 @@ public:
     ~MeshRenderer() override;
 
     void placementChanged() override;
+
+private:
+    friend class MeshIndex;
+    MeshIndex* index_ = nullptr; ///< where it is filed, while it is
 };
 
 } // namespace engine

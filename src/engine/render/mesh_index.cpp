@@ -139,10 +139,11 @@ MeshIndex::Cell& MeshIndex::cell(Place place) {
 
 // Reads the placement (which also has the transform tell of its next change) and files the mesh by its centre.
 void MeshIndex::file(FiledMesh& mesh) {
-    mesh.world_ = worldNow(mesh);
+    const glm::mat4 world = worldNow(mesh);
+    mesh.world_ = glm::mat4x3(world);
     platform::MeshDraw probe;
     probe.kind = mesh.mesh;
-    probe.transform = mesh.world_;
+    probe.transform = world;
     const platform::Bounds b = platform::boundsOf(probe);
     mesh.centre_ = b.centre;
     mesh.radius_ = b.radius;
@@ -185,9 +186,9 @@ void MeshIndex::refileQueued() {
         const Place before{m->row_, m->cell_};
         const glm::mat4 world = worldNow(*m);
         // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
-        const bool sameShape = m->boundsKind_ == m->mesh && world[0] == m->world_[0] && world[1] == m->world_[1] &&
-                               world[2] == m->world_[2];
-        m->world_ = world;
+        const bool sameShape = m->boundsKind_ == m->mesh && glm::vec3(world[0]) == m->world_[0] &&
+                               glm::vec3(world[1]) == m->world_[1] && glm::vec3(world[2]) == m->world_[2];
+        m->world_ = glm::mat4x3(world);
         platform::Bounds b{glm::vec3(world[3]), m->radius_};
         if (!sameShape) {
             platform::MeshDraw probe;
@@ -241,7 +242,7 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
         } else {
-            appendDraw(out, *m, m->world_);
+            appendDraw(out, *m, m->world());
         }
     };
     const auto visit = [&](FiledMesh* m) {
@@ -282,7 +283,7 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
         }
     }
     std::sort(translucent_.begin(), translucent_.end(), [](const FiledMesh* a, const FiledMesh* b) { return a->order_ < b->order_; });
-    for (const FiledMesh* m : translucent_) appendDraw(out, *m, m->world_);
+    for (const FiledMesh* m : translucent_) appendDraw(out, *m, m->world());
 }
 
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
@@ -292,7 +293,7 @@ void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
         for (const auto& c : row.cells) all.insert(all.end(), c.meshes.begin(), c.meshes.end());
     }
     std::sort(all.begin(), all.end(), [](const FiledMesh* a, const FiledMesh* b) { return a->order_ < b->order_; });
-    for (const FiledMesh* m : all) appendDraw(out, *m, m->world_);
+    for (const FiledMesh* m : all) appendDraw(out, *m, m->world());
 }
 
 } // namespace engine

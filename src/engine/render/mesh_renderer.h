@@ -44,12 +44,13 @@ public:
     }
 
     /// Local to world when last filed.
-    const glm::mat4& world() const { return world_; }
+    glm::mat4 world() const { return glm::mat4(world_); }
 
 private:
     friend class MeshIndex;
     MeshGroup* group_ = nullptr; ///< the group it is a part of (none: it is a MeshRenderer's)
-    glm::mat4 world_{1.0f};
+    // Local to world when last filed, less its last row: a product of placements keeps that row at (0, 0, 0, 1).
+    glm::mat4x3 world_{1.0f};
     glm::vec3 centre_{0.0f}; ///< bounding sphere, world units
     float radius_ = 0.0f;
     MeshKind boundsKind_ = MeshKind::Box; ///< the kind the bounds were worked out for

@@ -54,7 +54,7 @@ public:
 
     /// What the draw list reads a component as: the engine's render and interface components say which
     /// they are, so the list is built without a cast per component and frame. Others are None.
-    enum class RenderRole : std::uint8_t { None, Camera, Light, Mesh, Sprite, Trail, Particles, Label, Rect, Mask, Canvas };
+    enum class RenderRole : std::uint8_t { None, Camera, Light, Mesh, Sprite, Trail, Particles, Label, Rect, Mask, Canvas, MeshGroup };
     virtual RenderRole renderRole() const { return RenderRole::None; }
     /// Engine::destroy() was called on it (or its object); it goes away at the end of the frame.
     bool destroying() const { return destroying_; }

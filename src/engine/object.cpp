@@ -15,10 +15,12 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
 
-glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+glm::mat4 Transform::localMatrix() const { return localMatrixOf(localPosition_, localRotation_, localScale_); }
+
+glm::mat4 Transform::localMatrixOf(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), position);
+    m *= glm::mat4_cast(rotation);
+    return glm::scale(m, scale);
 }
 
 void Transform::markStale() {

@@ -90,6 +90,8 @@ public:
         return world_;
     }
     glm::mat4 localMatrix() const;
+    /// The local matrix of a placement, as localMatrix() composes it.
+    static glm::mat4 localMatrixOf(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/object.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "platform/view_volume.h"
 
@@ -34,10 +35,23 @@ MeshRenderer::~MeshRenderer() {
     if (index_) index_->remove(*this);
 }
 
+glm::mat4 MeshIndex::worldNow(const FiledMesh& m) {
+    const MeshGroup* group = m.group_;
+    if (!group) return static_cast<const MeshRenderer&>(m).transform().world();
+    return group->transform().world() * (*group->locals_)[static_cast<std::size_t>(&m - group->parts_.data())];
+}
+
 MeshIndex::~MeshIndex() {
-    const auto drop = [](MeshRenderer* m) {
-        m->transform().removeWatch(*m);
-        m->index_ = nullptr;
+    const auto drop = [](FiledMesh* m) {
+        if (MeshGroup* g = m->group_) {
+            if (!g->index_) return; // let go of at its first part
+            g->transform().removeWatch(*g);
+            g->index_ = nullptr;
+            return;
+        }
+        auto* r = static_cast<MeshRenderer*>(m);
+        r->transform().removeWatch(*r);
+        r->index_ = nullptr;
     };
     for (auto& row : rows_) {
         for (auto& c : row.cells) std::for_each(c.meshes.begin(), c.meshes.end(), drop);
@@ -45,32 +59,65 @@ MeshIndex::~MeshIndex() {
     std::for_each(wide_.meshes.begin(), wide_.meshes.end(), drop);
 }
 
-void MeshIndex::add(MeshRenderer& mesh) {
-    if (mesh.index_) return;
-    mesh.index_ = this;
+void MeshIndex::enter(FiledMesh& mesh) {
     mesh.order_ = nextOrder_++;
     mesh.queueSlot_ = -1;
-    mesh.transform().addWatch(mesh);
     file(mesh);
     ++count_;
 }
 
-void MeshIndex::remove(MeshRenderer& mesh) {
-    if (mesh.index_ != this) return;
-    mesh.transform().removeWatch(mesh);
+void MeshIndex::leave(FiledMesh& mesh) {
     if (mesh.queueSlot_ >= 0) {
         queued_[static_cast<std::size_t>(mesh.queueSlot_)] = nullptr;
         mesh.queueSlot_ = -1;
     }
     unfile(mesh);
-    mesh.index_ = nullptr;
     --count_;
 }
 
-void MeshIndex::queue(MeshRenderer& mesh) {
+void MeshIndex::add(MeshRenderer& mesh) {
+    if (mesh.index_) return;
+    mesh.index_ = this;
+    mesh.group_ = nullptr;
+    mesh.transform().addWatch(mesh);
+    enter(mesh);
+}
+
+void MeshIndex::remove(MeshRenderer& mesh) {
+    if (mesh.index_ != this) return;
+    mesh.transform().removeWatch(mesh);
+    leave(mesh);
+    mesh.index_ = nullptr;
+}
+
+void MeshIndex::add(MeshGroup& group) {
+    if (group.index_) return;
+    group.index_ = this;
+    group.transform().addWatch(group);
+    for (std::size_t i = 0; i < group.parts_.size(); ++i) addPart(group, i);
+}
+
+void MeshIndex::addPart(MeshGroup& group, std::size_t part) {
+    FiledMesh& m = group.parts_[part];
+    m.group_ = &group;
+    enter(m);
+}
+
+void MeshIndex::remove(MeshGroup& group) {
+    if (group.index_ != this) return;
+    group.transform().removeWatch(group);
+    for (FiledMesh& part : group.parts_) leave(part);
+    group.index_ = nullptr;
+}
+
+void MeshIndex::queue(FiledMesh& mesh) {
     if (mesh.queueSlot_ >= 0) return;
     mesh.queueSlot_ = static_cast<int>(queued_.size());
     queued_.push_back(&mesh);
+}
+
+void MeshIndex::queue(MeshGroup& group) {
+    for (FiledMesh& part : group.parts_) queue(part);
 }
 
 // What refileQueued() does for a glide, done on the walk that tells of it, while the mesh is at hand: the gliders in
@@ -82,7 +129,7 @@ void MeshIndex::glided(MeshRenderer& mesh, const glm::mat4& world) {
         return;
     }
     // Not queued, so its kept matrix is its transform's before the glide: the first three columns stay.
-    mesh.world_[3] = world[3];
+    mesh.world_[3] = glm::vec3(world[3]);
     const glm::vec3 centre(world[3]);
     const Place place = placeOf(centre, mesh.radius_);
     mesh.centre_ = centre;
@@ -115,11 +162,12 @@ MeshIndex::Cell& MeshIndex::cell(Place place) {
 }
 
 // Reads the placement (which also has the transform tell of its next change) and files the mesh by its centre.
-void MeshIndex::file(MeshRenderer& mesh) {
-    mesh.world_ = mesh.transform().world();
+void MeshIndex::file(FiledMesh& mesh) {
+    const glm::mat4 world = worldNow(mesh);
+    mesh.world_ = glm::mat4x3(world);
     platform::MeshDraw probe;
     probe.kind = mesh.mesh;
-    probe.transform = mesh.world_;
+    probe.transform = world;
     const platform::Bounds b = platform::boundsOf(probe);
     mesh.centre_ = b.centre;
     mesh.radius_ = b.radius;
@@ -133,9 +181,9 @@ void MeshIndex::file(MeshRenderer& mesh) {
     mesh.cell_ = place.number;
 }
 
-void MeshIndex::unfile(MeshRenderer& mesh) {
+void MeshIndex::unfile(FiledMesh& mesh) {
     Cell& c = cell({mesh.row_, mesh.cell_});
-    std::vector<MeshRenderer*>& list = c.meshes;
+    std::vector<FiledMesh*>& list = c.meshes;
     // The last of the stretch takes its place: opaque meshes need no order, translucent ones are sorted.
     list[mesh.cellSlot_] = list.back();
     list[mesh.cellSlot_]->cellSlot_ = mesh.cellSlot_;
@@ -148,16 +196,23 @@ void MeshIndex::refileQueued() {
     for (std::size_t i = 0; i < count; ++i) {
         // As in collect(): the meshes (then their transforms) a few ahead are asked for from memory meanwhile.
         if (i + 2 * kAhead < count && queued_[i + 2 * kAhead]) __builtin_prefetch(queued_[i + 2 * kAhead]);
-        if (i + kAhead < count && queued_[i + kAhead]) __builtin_prefetch(&queued_[i + kAhead]->transform());
-        MeshRenderer* m = queued_[i];
+        if (i + kAhead < count && queued_[i + kAhead]) {
+            const FiledMesh* next = queued_[i + kAhead];
+            if (next->group_) {
+                __builtin_prefetch(next->group_);
+            } else {
+                __builtin_prefetch(&static_cast<const MeshRenderer*>(next)->transform());
+            }
+        }
+        FiledMesh* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
         const Place before{m->row_, m->cell_};
-        const glm::mat4& world = m->transform().world();
+        const glm::mat4 world = worldNow(*m);
         // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
-        const bool sameShape = m->boundsKind_ == m->mesh && world[0] == m->world_[0] && world[1] == m->world_[1] &&
-                               world[2] == m->world_[2];
-        m->world_ = world;
+        const bool sameShape = m->boundsKind_ == m->mesh && glm::vec3(world[0]) == m->world_[0] &&
+                               glm::vec3(world[1]) == m->world_[1] && glm::vec3(world[2]) == m->world_[2];
+        m->world_ = glm::mat4x3(world);
         platform::Bounds b{glm::vec3(world[3]), m->radius_};
         if (!sameShape) {
             platform::MeshDraw probe;
@@ -181,7 +236,7 @@ void MeshIndex::refileQueued() {
 
 namespace {
 // Made in its place in the list: a copy through a temporary cost more than the tests that chose the mesh.
-void appendDraw(std::vector<platform::MeshDraw>& out, const MeshRenderer& m, const glm::mat4& world) {
+void appendDraw(std::vector<platform::MeshDraw>& out, const FiledMesh& m, const glm::mat4& world) {
 #if defined(__cpp_aggregate_paren_init)
     out.emplace_back(m.mesh, world, m.color, m.unlit, m.castShadows);
 #else
@@ -201,28 +256,28 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
     const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
     const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
     // A mesh the view holds, unless it is too small to show.
-    const auto take = [&](MeshRenderer* m) {
+    const auto take = [&](FiledMesh* m) {
         const float depth = glm::dot(depthRow, glm::vec4(m->centre_, 1.0f));
         if (m->radius_ * cut < depth && m->mesh != platform::MeshKind::Plane) return;
-        if (m->detail != MeshRenderer::Detail::Always && pixelsPerUnit > 0.0f &&
-            (depth >= m->farFrom * pixelsPerUnit) != (m->detail == MeshRenderer::Detail::Far)) {
+        if (m->detail != MeshLook::Detail::Always && pixelsPerUnit > 0.0f &&
+            (depth >= m->farFrom * pixelsPerUnit) != (m->detail == MeshLook::Detail::Far)) {
             return; // the look's other version shows at this distance
         }
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
         } else {
-            appendDraw(out, *m, m->world_);
+            appendDraw(out, *m, m->world());
         }
     };
-    const auto visit = [&](MeshRenderer* m) {
+    const auto visit = [&](FiledMesh* m) {
         if (volume.sees(m->centre_, m->radius_)) take(m);
     };
     // The meshes of a stretch lie apart in memory: the parts read of one a few ahead are asked for meanwhile.
-    const auto each = [](const std::vector<MeshRenderer*>& list, auto f) {
+    const auto each = [](const std::vector<FiledMesh*>& list, auto f) {
         const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) {
-                const MeshRenderer* next = list[i + kAhead];
+                const FiledMesh* next = list[i + kAhead];
                 __builtin_prefetch(&next->color);
                 __builtin_prefetch(&next->world_[2]);
                 __builtin_prefetch(&next->radius_);
@@ -251,18 +306,18 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
             }
         }
     }
-    std::sort(translucent_.begin(), translucent_.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
-    for (const MeshRenderer* m : translucent_) appendDraw(out, *m, m->world_);
+    std::sort(translucent_.begin(), translucent_.end(), [](const FiledMesh* a, const FiledMesh* b) { return a->order_ < b->order_; });
+    for (const FiledMesh* m : translucent_) appendDraw(out, *m, m->world());
 }
 
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
     refileQueued();
-    std::vector<MeshRenderer*> all(wide_.meshes);
+    std::vector<FiledMesh*> all(wide_.meshes);
     for (const auto& row : rows_) {
         for (const auto& c : row.cells) all.insert(all.end(), c.meshes.begin(), c.meshes.end());
     }
-    std::sort(all.begin(), all.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; });
-    for (const MeshRenderer* m : all) appendDraw(out, *m, m->world_);
+    std::sort(all.begin(), all.end(), [](const FiledMesh* a, const FiledMesh* b) { return a->order_ < b->order_; });
+    for (const FiledMesh* m : all) appendDraw(out, *m, m->world());
 }
 
 } // namespace engine

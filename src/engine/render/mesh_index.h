@@ -12,6 +12,7 @@
 // each, and one wholly outside is passed over.
 // Opaque meshes come out in no particular order (the depth test sorts them
 // out); translucent ones in the order they were filed, as blending needs.
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -20,6 +21,9 @@
 
 namespace engine {
 
+class FiledMesh;
+class Transform;
+class MeshGroup;
 class MeshRenderer;
 
 /// The stretch of z that the view volume of this projection times view spans (its eight corners, brought back
@@ -39,8 +43,14 @@ public:
 
     void add(MeshRenderer& mesh);
     void remove(MeshRenderer& mesh);
+    /// Files every part of a group (and the parts it gains while filed, through addPart()).
+    void add(MeshGroup& group);
+    void addPart(MeshGroup& group, std::size_t part);
+    void remove(MeshGroup& group);
     /// Its placement changed: it is filed again at the next collect().
-    void queue(MeshRenderer& mesh);
+    void queue(FiledMesh& mesh);
+    /// The group's placement changed: each of its parts is filed again, in their order.
+    void queue(MeshGroup& group);
     /// It glided to `world` (only the translation changed): filed again at once while it stays in its stretch.
     void glided(MeshRenderer& mesh, const glm::mat4& world);
 
@@ -56,7 +66,7 @@ public:
 private:
     static constexpr std::size_t kAhead = 6; ///< how many meshes ahead a walk asks memory for
     struct Cell {
-        std::vector<MeshRenderer*> meshes;
+        std::vector<FiledMesh*> meshes;
         glm::vec3 lo{1e30f}, hi{-1e30f}; ///< holds the bounding sphere of every mesh filed since it was last empty
         void hold(const glm::vec3& centre, float radius) {
             lo = glm::min(lo, centre - radius);
@@ -81,14 +91,19 @@ private:
         int first = 0;
     };
     Cell& cell(Place place);
-    void file(MeshRenderer& mesh);
-    void unfile(MeshRenderer& mesh);
+    /// Local to world of a filed mesh now: its renderer's transform's, or its group's times its own placement on
+    /// it (the product a child object's transform composes).
+    static glm::mat4 worldNow(const FiledMesh& mesh);
+    void enter(FiledMesh& mesh);
+    void leave(FiledMesh& mesh);
+    void file(FiledMesh& mesh);
+    void unfile(FiledMesh& mesh);
     void refileQueued();
 
     Row rows_[2]; ///< stretches of kStretch, and of kLongStretch
     Cell wide_;
-    std::vector<MeshRenderer*> queued_;
-    std::vector<MeshRenderer*> translucent_; ///< scratch of collect()
+    std::vector<FiledMesh*> queued_;
+    std::vector<FiledMesh*> translucent_; ///< scratch of collect()
     std::uint64_t nextOrder_ = 0;
     std::size_t count_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/sprite_library.h"
@@ -87,6 +88,12 @@ void RenderSystem::renderPartActive(Component& part, bool active) {
         auto& mesh = static_cast<MeshRenderer&>(part);
         if (active) meshes_.add(mesh);
         else meshes_.remove(mesh);
+        return;
+    }
+    if (role == Role::MeshGroup) {
+        auto& group = static_cast<MeshGroup&>(part);
+        if (active) meshes_.add(group);
+        else meshes_.remove(group);
         return;
     }
     if (role == Role::Rect) {
@@ -408,7 +415,7 @@ void RenderSystem::buildScreen() {
 
 std::optional<glm::vec2> RenderSystem::screenPointOf(GameObject& object) {
     if (ui::rectOf(object)) return std::nullopt; // the interface answers for its own
-    if (!object.get<MeshRenderer>() && !object.get<SpriteRenderer>()) return std::nullopt;
+    if (!object.get<MeshRenderer>() && !object.get<MeshGroup>() && !object.get<SpriteRenderer>()) return std::nullopt;
     const Camera* cam = Camera::main();
     if (!cam) return std::nullopt;
     const glm::vec3 p = cam->worldToScreenPoint(object.transform().position());

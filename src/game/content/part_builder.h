@@ -1,13 +1,16 @@
 #pragma once
 // Building a look's parts as objects: a part becomes an object under its
 // parent with its place, size and turn, and a mesh or words when it has them.
+// A part that is only a mesh, unnamed and with nothing below it, becomes a part
+// of its parent's mesh group instead (it draws the same and costs no object).
 #include "engine/engine.h"
 #include "game/content/art.h"
 
 namespace content {
 
 /// Builds one part and those below it under `parent`, moved by `offset`; returns the part's object
-/// (for a part going into an existing child, that child; the parent when there is no such child).
+/// (for a part going into an existing child, that child; the parent when there is no such child, or when the
+/// part went in the parent's mesh group).
 engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const Part& part,
                           glm::vec3 offset = {});
 /// Builds one part's own object (its place, mesh and words) under `parent` without the parts below it, which

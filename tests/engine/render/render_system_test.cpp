@@ -11,6 +11,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_system.h"
@@ -272,6 +273,141 @@ TEST_F(Frame, ALookWithAFarVersionShowsOneVersionByDistance) {
     camera->setEnabled(false);
     t.frames(1);
     EXPECT_EQ(shown(0.0f), (std::vector<float>{0.0f, 0.25f, 0.5f})) << "no camera: every part is listed";
+}
+
+// A mesh group draws what child objects with a mesh renderer each would, to the last bit of every matrix: twins
+// side by side (children on one, a group on the other) walk, glide, turn and switch versions with distance while
+// the camera passes them, gain parts while shown, go and come back, and are copied.
+TEST_F(Frame, AMeshGroupDrawsWhatChildObjectsWithOneMeshEachDraw) {
+    using Detail = engine::MeshLook::Detail;
+    struct Shape {
+        engine::MeshKind kind;
+        glm::vec3 at, turn, scale;
+        Detail detail;
+    };
+    // Some far, some turned, one under the size cut from a few units on, one translucent.
+    const std::vector<Shape> shapes = {
+        {engine::MeshKind::Box, {0, 0.1f, 0}, {0, 0, 0}, {0.34f, 0.05f, 0.9f}, Detail::Always},
+        {engine::MeshKind::Cylinder, {0, 0.05f, -0.3f}, {0, 0, 90}, {0.08f, 0.2f, 0.08f}, Detail::Near},
+        {engine::MeshKind::Sphere, {0.32f, 1.15f, -0.12f}, {0, 0, 0}, {0.4f, 0.4f, 0.36f}, Detail::Near},
+        {engine::MeshKind::Cone, {-0.3f, 1.4f, 0.2f}, {15, 30, 45}, {0.2f, 0.3f, 0.2f}, Detail::Far},
+        {engine::MeshKind::Box, {0, 0.9f, 0}, {0, 0, 0}, {0.45f, 0.12f, 0.3f}, Detail::Far},
+        {engine::MeshKind::Plane, {0, 0, 2}, {0, 0, 0}, {0.44f, 1, 1.5f}, Detail::Always},
+        {engine::MeshKind::Sphere, {0, 2, 0}, {0, 0, 0}, glm::vec3(0.001f), Detail::Always},
+        {engine::MeshKind::Capsule, {0.5f, 1, 0}, {0, 90, 0}, {0.2f, 0.5f, 0.2f}, Detail::Always},
+    };
+    constexpr float kFarFrom = 1.7f / 60.0f; // some 24 units off, which the camera passes
+    // A part's colour says which twin drew it (green) and which part it is (red); blue 0.5 is translucent.
+    const auto lookOf = [&](std::size_t i, bool grouped) {
+        engine::MeshLook look;
+        look.mesh = shapes[i].kind;
+        look.color = {static_cast<float>(i) / 16.0f, grouped ? 1.0f : 0.0f, 0, i == 2 ? 0.5f : 1.0f};
+        look.unlit = i % 3 == 0;
+        look.castShadows = i % 2 == 0;
+        look.detail = shapes[i].detail;
+        look.farFrom = kFarFrom;
+        return look;
+    };
+    engine::GameObject* cam = nullptr;
+    engine::GameObject* rider = nullptr; // carries both twins, as a pickpocket's mover carries its body
+    engine::GameObject* twins[2] = {};
+    engine::MeshGroup* group = nullptr;
+    const auto addPart = [&](engine::Engine& e, std::size_t i) {
+        const Shape& s = shapes[i];
+        const glm::quat turn(glm::radians(s.turn));
+        group->add(lookOf(i, true), s.at, turn, s.scale);
+        auto& o = e.create("", twins[0]);
+        o.transform().setLocalPosition(s.at);
+        o.transform().setLocalScale(s.scale);
+        if (s.turn != glm::vec3(0.0f)) o.transform().setLocalEulerAngles(s.turn);
+        const engine::MeshLook look = lookOf(i, false);
+        auto& m = o.add<engine::MeshRenderer>(look.mesh, look.color);
+        static_cast<engine::MeshLook&>(m) = look;
+    };
+    t.load("twins", [&](engine::Engine& e) {
+        cam = &e.create("Cam");
+        cam->add<engine::Camera>().farClipPlane = 400.0f;
+        rider = &e.create("Rider");
+        rider->transform().setPosition({0.3f, 0, 20});
+        for (auto*& twin : twins) twin = &e.create("Twin", rider);
+        group = &twins[1]->add<engine::MeshGroup>();
+        group->reserve(2);
+        for (std::size_t i = 0; i < 5; ++i) addPart(e, i); // past what was reserved
+    });
+    // Each twin's entries (kind, every matrix element, colour, flags), as a sorted list, and the translucent ones'
+    // order.
+    using Entry = std::vector<float>;
+    const auto entriesOf = [&](float green) {
+        std::vector<Entry> out;
+        for (const auto& d : list().meshes) {
+            if (d.color.g != green) continue;
+            Entry e{static_cast<float>(d.kind), d.color.r, d.color.a, d.unlit ? 1.0f : 0.0f, d.castShadow ? 1.0f : 0.0f};
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r) e.push_back(d.transform[c][r]);
+            }
+            out.push_back(e);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        t.frames(1);
+        const std::vector<Entry> children = entriesOf(0.0f), parts = entriesOf(1.0f);
+        EXPECT_EQ(parts, children);
+        return children.size();
+    };
+    std::size_t most = 0, least = 100;
+    for (int f = 0; f < 60; ++f) {
+        // The camera comes from far off (the far versions, the small part cut) to beside the twins and behind them.
+        cam->transform().setPosition({std::sin(static_cast<float>(f) * 0.2f), 1.5f, static_cast<float>(f) * 0.5f - 25.0f});
+        if (f % 3 == 0) rider->transform().glideTo({0.3f + std::sin(static_cast<float>(f)) * 0.5f, 0, 20}); // as a mover glides
+        if (f % 7 == 0) twins[0]->transform().setLocalEulerAngles({0, static_cast<float>(f) * 5.0f, 0});
+        if (f % 7 == 0) twins[1]->transform().setLocalEulerAngles({0, static_cast<float>(f) * 5.0f, 0});
+        if (f == 10) { // shown, it gains parts (a look built when its draw shows it)
+            for (std::size_t i = 5; i < shapes.size(); ++i) addPart(t.engine(), i);
+        }
+        const std::size_t n = same(("frame " + std::to_string(f)).c_str());
+        most = std::max(most, n);
+        least = std::min(least, n);
+    }
+    EXPECT_GE(most, 5u) << "the twins were in view";
+    EXPECT_LT(least, most) << "and some parts were left out";
+
+    cam->transform().setPosition(rider->transform().position() + glm::vec3(0, 1.5f, -8));
+    for (auto* twin : twins) twin->setActive(false);
+    EXPECT_EQ(same("gone"), 0u);
+    for (auto* twin : twins) twin->setActive(true);
+    const std::size_t back = same("back");
+    EXPECT_GT(back, 0u);
+    // The translucent part comes in its place among the translucent meshes, in the order they were filed.
+    ASSERT_EQ(list().meshes.back().color.a, 0.5f);
+
+    // Copies draw the same parts, as does a group built alike that shares its placements; one that gains a part
+    // keeps it to itself.
+    engine::GameObject& copies = t.engine().create("Copies");
+    t.engine().instantiate(*twins[0], &copies);
+    auto& alike = t.engine().create("", &copies).add<engine::MeshGroup>();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        alike.add(lookOf(i, true), shapes[i].at, glm::quat(glm::radians(shapes[i].turn)), shapes[i].scale);
+    }
+    alike.gameObject().transform().setLocalRotation(twins[1]->transform().localRotation());
+    group->shareAlike();
+    alike.shareAlike();
+    EXPECT_EQ(&alike.localMatrix(0), &group->localMatrix(0));
+    auto& copied = alike.gameObject();
+    copies.transform().setPosition(rider->transform().position());
+    EXPECT_EQ(same("copied"), 2 * back);
+    copied.get<engine::MeshGroup>()->add(lookOf(0, true), {0, 3, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1));
+    t.frames(1);
+    EXPECT_EQ(entriesOf(1.0f).size(), 2 * back + 1);
+    EXPECT_EQ(group->size(), shapes.size());
+    EXPECT_EQ(group->localMatrix(0), twins[0]->child(0)->transform().localMatrix());
+
+    t.engine().destroy(*group);
+    t.engine().destroy(copies);
+    t.frames(2); // gone at the end of the first
+    EXPECT_EQ(entriesOf(1.0f).size(), 0u) << "a destroyed group leaves the index";
 }
 
 // Labels standing in the world on their own are filed along z like the meshes: a frame holds those its camera can

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../run/run_fixture.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/content.h"
 #include "game/core/game_manager.h"
@@ -83,14 +84,17 @@ TEST_F(DesignerEdit, ANewRichLookAndPatchKindAreInTheLevelBuiltFromTheFiles) {
         EXPECT_EQ(mover.isRich, rich);
         engine::GameObject* shown = mover.RichObj->find("Ruby");
         ASSERT_NE(shown, nullptr);
+        const auto* parts = shown->get<engine::MeshGroup>();
         if (!rich) {
-            EXPECT_EQ(shown->childCount(), 0u) << "riches never shown are never built";
+            EXPECT_TRUE(shown->childCount() == 0 && !parts) << "riches never shown are never built";
             continue;
         }
-        ASSERT_EQ(shown->childCount(), 1u);
-        EXPECT_EQ(shown->child(0)->get<engine::MeshRenderer>()->mesh, engine::MeshKind::Sphere);
-        EXPECT_EQ(shown->child(0)->get<engine::MeshRenderer>()->color, (platform::Color{0.9f, 0.1f, 0.2f, 1}));
-        EXPECT_TRUE(shown->child(0)->get<engine::MeshRenderer>()->isActiveAndEnabled());
+        // The look's one unnamed mesh is a part of its top's group.
+        ASSERT_NE(parts, nullptr);
+        ASSERT_EQ(parts->size(), 1u);
+        EXPECT_EQ(parts->look(0).mesh, engine::MeshKind::Sphere);
+        EXPECT_EQ(parts->look(0).color, (platform::Color{0.9f, 0.1f, 0.2f, 1}));
+        EXPECT_TRUE(parts->isActiveAndEnabled());
     }
 }
 

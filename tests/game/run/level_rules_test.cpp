@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/core/game_manager.h"
 #include "game/run/ground_manager.h"
@@ -209,7 +210,8 @@ protected:
             if (item.PoorObj->childCount() == 0) return -1;
             const GameObject& look = *item.PoorObj->child(0);
             EXPECT_TRUE(look.activeInHierarchy());
-            EXPECT_TRUE(look.child(0)->get<engine::MeshRenderer>()->isActiveAndEnabled());
+            const auto* parts = look.get<engine::MeshGroup>(); // its one unnamed mesh
+            EXPECT_TRUE(parts && parts->size() == 1 && parts->isActiveAndEnabled());
             return std::stoi(look.name().substr(4));
         }
         for (std::size_t l = 0; l < item.poorObjects.size(); ++l) {

@@ -1,0 +1,53 @@
+#pragma once
+// MeshGroup: several meshes that stand still on one object, each with its own
+// placement on it, drawn as if each were a child object with a MeshRenderer.
+// A look's unnamed parts (a pickpocket's body, a patch's ground) need no
+// object each: a track of thousands of them costs an object, a transform and
+// a component less per mesh. Each part is filed in the mesh index, culled and
+// picked for its distance on its own; a change to the object's placement files
+// them all again, and each part's world matrix is the object's times its own
+// placement, to the last bit what a child object's transform would compose.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+class MeshGroup : public Component, public TransformWatch {
+public:
+    RenderRole renderRole() const override { return RenderRole::MeshGroup; }
+    MeshGroup() = default;
+    /// A copy draws the same parts (sharing their placements), unfiled.
+    MeshGroup(const MeshGroup& o);
+    ~MeshGroup() override;
+
+    /// Adds a part placed on this object as a child at (position, rotation, scale) would be. Parts are drawn in
+    /// the order they were added, as children are. An active group files the part at once.
+    void add(const MeshLook& look, const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
+    /// Room for this many parts in all.
+    void reserve(std::size_t parts);
+    /// Shares its placements with another group's that are the same, wherever that group is: the looks the items of
+    /// a track build one by one, each alike, keep one set between them.
+    void shareAlike();
+
+    std::size_t size() const { return parts_.size(); }
+    /// A part's look, to read or change (a change to its kind or size shows once the object moves).
+    MeshLook& look(std::size_t i) { return parts_[i]; }
+    const MeshLook& look(std::size_t i) const { return parts_[i]; }
+    /// A part's placement on this object.
+    const glm::mat4& localMatrix(std::size_t i) const { return (*locals_)[i]; }
+
+    void placementChanged() override;
+
+private:
+    friend class MeshIndex;
+    void makeRoom(std::size_t parts);
+    std::vector<FiledMesh> parts_;
+    // The placements, shared with the copies: they never change once added, so a track of copies keeps one set.
+    std::shared_ptr<std::vector<glm::mat4>> locals_;
+    MeshIndex* index_ = nullptr; ///< where its parts are filed, while they are
+};
+
+} // namespace engine

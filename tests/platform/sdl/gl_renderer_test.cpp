@@ -33,6 +33,17 @@ using namespace platform;
 
 constexpr int kSize = 160;
 
+/// A mesh in one flat colour, no light on it and no shadow: what the checks of single pixels draw.
+MeshDraw flatMesh(MeshKind kind, const glm::mat4& transform, Color color) {
+    MeshDraw m;
+    m.kind = kind;
+    m.transform = transform;
+    m.color = color;
+    m.unlit = true;
+    m.castShadow = false;
+    return m;
+}
+
 /// A lit sphere and an unlit box under a camera, a picture of fine red and blue stripes drawn at a quarter of
 /// its size, and a label: every program and texture path the renderer has.
 DrawList testFrame() {
@@ -373,13 +384,7 @@ TEST_F(GlRendererTest, MeshesFadeIntoTheSkyByTheirDistanceFromTheCamera) {
             list.camera = {view, projection, eye, {0, 0, 0, 1}, hazeFrom, hazeTo};
             list.light.groundHeight = -50.0f;
             for (const glm::vec3& c : centres) {
-                MeshDraw m;
-                m.kind = MeshKind::Box;
-                m.transform = glm::translate(glm::mat4(1.0f), c);
-                m.color = {1, 1, 1, 1};
-                m.unlit = true;
-                m.castShadow = false;
-                list.meshes.push_back(m);
+                list.meshes.push_back(flatMesh(MeshKind::Box, glm::translate(glm::mat4(1.0f), c), {1, 1, 1, 1}));
             }
             return list;
         };
@@ -501,13 +506,8 @@ TEST_F(GlRendererTest, AFlatBoxOrCylinderShowsItsFaceFromAboveAndFromBelow) {
                 list.hasCamera = true;
                 list.camera = {glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0)),
                                glm::perspective(glm::radians(50.0f), 1.0f, 0.1f, 50.0f), eye, {0, 0, 0, 1}};
-                MeshDraw m;
-                m.kind = c.kind;
-                m.transform = glm::rotate(glm::scale(glm::mat4(1.0f), glm::vec3(3, c.thickness, 3)), 0.3f, glm::vec3(0, 1, 0));
-                m.color = {1, 0, 0, 1};
-                m.unlit = true;
-                m.castShadow = false;
-                list.meshes.push_back(m);
+                list.meshes.push_back(flatMesh(
+                    c.kind, glm::rotate(glm::scale(glm::mat4(1.0f), glm::vec3(3, c.thickness, 3)), 0.3f, glm::vec3(0, 1, 0)), {1, 0, 0, 1}));
                 return list;
             };
             const Drawn drawn = drawOnce({}, frame);

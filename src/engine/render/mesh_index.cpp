@@ -149,6 +149,9 @@ void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
     }
     const std::vector<glm::mat4>& locals = *group.locals_;
     const std::size_t n = group.parts_.size();
+    // The parts of a look mostly share a stretch: it is looked up once for all of those.
+    Place last{kWideRow, 0};
+    Cell* lastCell = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         FiledMesh& part = group.parts_[i];
         if (part.queueSlot_ >= 0 || part.boundsKind_ != part.mesh) {
@@ -156,7 +159,19 @@ void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
             continue;
         }
         const glm::vec4& t = locals[i][3];
-        shift(part, glm::vec3(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w));
+        const glm::vec3 moved(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w);
+        part.world_[3] = moved;
+        part.centre_ = moved;
+        const Place place = placeOf(moved, part.radius_);
+        if (!(place == Place{part.row_, part.cell_})) {
+            queue(part); // to another stretch: the queue moves it
+            continue;
+        }
+        if (!lastCell || !(place == last)) { // filed there already: no stretch is made, none moves
+            lastCell = &cell(place);
+            last = place;
+        }
+        lastCell->hold(moved, part.radius_);
     }
 }
 

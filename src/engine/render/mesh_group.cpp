@@ -103,4 +103,8 @@ void MeshGroup::placementChanged() {
     if (index_) index_->queue(*this);
 }
 
+void MeshGroup::placementGlided(const glm::mat4& world) {
+    if (index_) index_->glided(*this, world);
+}
+
 } // namespace engine

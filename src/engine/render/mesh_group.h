@@ -5,9 +5,11 @@
 // object each: a track of thousands of them costs an object, a transform and
 // a component less per mesh. Each part is filed in the mesh index, culled and
 // picked for its distance on its own; a change to the object's placement files
-// them all again, and each part's world matrix is the object's times its own
-// placement, to the last bit what a child object's transform would compose.
+// them all again (a glide, on the walk that tells of it), and each part's world
+// matrix is the object's times its own placement, to the last bit what a child
+// object's transform would compose.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
     const glm::mat4& localMatrix(std::size_t i) const { return (*locals_)[i]; }
 
     void placementChanged() override;
+    void placementGlided(const glm::mat4& world) override;
 
 private:
     friend class MeshIndex;
@@ -48,6 +51,11 @@ private:
     // The placements, shared with the copies: they never change once added, so a track of copies keeps one set.
     std::shared_ptr<std::vector<glm::mat4>> locals_;
     MeshIndex* index_ = nullptr; ///< where its parts are filed, while they are
+    // The signs of the object's translation when its parts' matrices were last worked out (kUnsure: not finite).
+    // A glide that keeps them keeps each part's first three columns: the translation meets them only through
+    // the zeros of a part's placement, and a zero's sign decides what a sum of zeros gives.
+    static constexpr std::uint8_t kUnsure = 0xff;
+    std::uint8_t filedSigns_ = kUnsure;
 };
 
 } // namespace engine

@@ -35,10 +35,17 @@ MeshRenderer::~MeshRenderer() {
     if (index_) index_->remove(*this);
 }
 
-glm::mat4 MeshIndex::worldNow(const FiledMesh& m) {
-    const MeshGroup* group = m.group_;
+glm::mat4 MeshIndex::worldNow(FiledMesh& m) {
+    MeshGroup* group = m.group_;
     if (!group) return static_cast<const MeshRenderer&>(m).transform().world();
-    return group->transform().world() * (*group->locals_)[static_cast<std::size_t>(&m - group->parts_.data())];
+    const glm::mat4& at = group->transform().world();
+    group->filedSigns_ = signsOf(at[3]); // what the parts filed until its next change stand on
+    return at * (*group->locals_)[static_cast<std::size_t>(&m - group->parts_.data())];
+}
+
+std::uint8_t MeshIndex::signsOf(const glm::vec4& t) {
+    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z) || !std::isfinite(t.w)) return MeshGroup::kUnsure;
+    return static_cast<std::uint8_t>(std::signbit(t.x) | std::signbit(t.y) << 1 | std::signbit(t.z) << 2 | std::signbit(t.w) << 3);
 }
 
 MeshIndex::~MeshIndex() {
@@ -129,12 +136,51 @@ void MeshIndex::glided(MeshRenderer& mesh, const glm::mat4& world) {
         return;
     }
     // Not queued, so its kept matrix is its transform's before the glide: the first three columns stay.
-    mesh.world_[3] = glm::vec3(world[3]);
-    const glm::vec3 centre(world[3]);
-    const Place place = placeOf(centre, mesh.radius_);
-    mesh.centre_ = centre;
+    shift(mesh, glm::vec3(world[3]));
+}
+
+// The same for each part of a group: a part's world is the group's times its placement, and of that product only
+// the translation column is worked out, by the same operations in the same order as glm's product.
+void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
+    const std::uint8_t signs = signsOf(world[3]);
+    if (signs == MeshGroup::kUnsure || signs != group.filedSigns_) {
+        queue(group); // its parts' first three columns may change too
+        return;
+    }
+    const std::vector<glm::mat4>& locals = *group.locals_;
+    const std::size_t n = group.parts_.size();
+    // The parts of a look mostly share a stretch: it is looked up once for all of those.
+    Place last{kWideRow, 0};
+    Cell* lastCell = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        FiledMesh& part = group.parts_[i];
+        if (part.queueSlot_ >= 0 || part.boundsKind_ != part.mesh) {
+            queue(part);
+            continue;
+        }
+        const glm::vec4& t = locals[i][3];
+        const glm::vec3 moved(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w);
+        part.world_[3] = moved;
+        part.centre_ = moved;
+        const Place place = placeOf(moved, part.radius_);
+        if (!(place == Place{part.row_, part.cell_})) {
+            queue(part); // to another stretch: the queue moves it
+            continue;
+        }
+        if (!lastCell || !(place == last)) { // filed there already: no stretch is made, none moves
+            lastCell = &cell(place);
+            last = place;
+        }
+        lastCell->hold(moved, part.radius_);
+    }
+}
+
+void MeshIndex::shift(FiledMesh& mesh, const glm::vec3& moved) {
+    mesh.world_[3] = moved;
+    mesh.centre_ = moved;
+    const Place place = placeOf(moved, mesh.radius_);
     if (place == Place{mesh.row_, mesh.cell_}) {
-        cell(place).hold(centre, mesh.radius_);
+        cell(place).hold(moved, mesh.radius_);
     } else {
         queue(mesh); // to another stretch: the queue moves it, finding it as it left it
     }

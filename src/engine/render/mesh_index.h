@@ -53,6 +53,8 @@ public:
     void queue(MeshGroup& group);
     /// It glided to `world` (only the translation changed): filed again at once while it stays in its stretch.
     void glided(MeshRenderer& mesh, const glm::mat4& world);
+    /// The group glided to `world`: each part is filed again at once while it stays in its stretch.
+    void glided(MeshGroup& group, const glm::mat4& world);
 
     /// Appends the draw entries of the meshes whose bounds a camera of this projection times view can see, leaving
     /// out those under half a pixel in radius (pixelsPerUnit: pixels a unit spans at unit depth; 0 keeps all).
@@ -93,7 +95,12 @@ private:
     Cell& cell(Place place);
     /// Local to world of a filed mesh now: its renderer's transform's, or its group's times its own placement on
     /// it (the product a child object's transform composes).
-    static glm::mat4 worldNow(const FiledMesh& mesh);
+    static glm::mat4 worldNow(FiledMesh& mesh);
+    /// Its translation's signs, as a group keeps them, or MeshGroup::kUnsure when it is not finite.
+    static std::uint8_t signsOf(const glm::vec4& translation);
+    /// A glided mesh whose first three columns stay: its translation and centre become `moved`'s; it stays filed
+    /// where it is while its stretch holds it, and is queued otherwise.
+    void shift(FiledMesh& mesh, const glm::vec3& moved);
     void enter(FiledMesh& mesh);
     void leave(FiledMesh& mesh);
     void file(FiledMesh& mesh);

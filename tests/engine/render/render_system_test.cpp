@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -408,6 +411,73 @@ TEST_F(Frame, AMeshGroupDrawsWhatChildObjectsWithOneMeshEachDraw) {
     t.engine().destroy(copies);
     t.frames(2); // gone at the end of the first
     EXPECT_EQ(entriesOf(1.0f).size(), 0u) << "a destroyed group leaves the index";
+}
+
+// A gliding group's parts are filed with the matrices the full product gives, to the last bit: parts turned and
+// scaled (negative scales, negative zeros, odd values) on a group that glides under a parent that glides, turns and
+// scales too, often across zero or onto a zero of either sign, or to a value that is not finite.
+TEST_F(Frame, AGlidingGroupsPartsKeepTheMatricesOfTheFullProduct) {
+    engine::GameObject* parent = nullptr;
+    engine::GameObject* rider = nullptr;
+    engine::MeshGroup* group = nullptr;
+    const float inf = std::numeric_limits<float>::infinity();
+    t.load("gliders", [&](engine::Engine& e) { // no camera: every mesh is listed, in the order it was filed
+        parent = &e.create("Parent");
+        rider = &e.create("Rider", parent);
+        group = &rider->add<engine::MeshGroup>();
+        const glm::vec3 ats[] = {{0, 0, 0}, {-0.0f, 0.1f, -0.0f}, {0.3f, -1.7f, 2.9f}, {1e-30f, -3, 12}, {-9, 0, -0.0f}};
+        const glm::quat turns[] = {glm::quat(1, 0, 0, 0), glm::angleAxis(0.7f, glm::vec3(-0.0f, 1, -0.0f)),
+                                   glm::quat(glm::radians(glm::vec3(15, 30, 45))), glm::angleAxis(3.1f, glm::vec3(1, -0.0f, 0))};
+        const glm::vec3 scales[] = {{1, 1, 1}, {-1, 0.5f, 2}, {0.34f, -0.05f, -0.9f}, {-0.0f, 1, 3}, {1e-20f, -7, 1}};
+        for (std::size_t i = 0; i < 20; ++i) {
+            engine::MeshLook look;
+            look.mesh = static_cast<engine::MeshKind>(i % 6);
+            group->add(look, ats[i % 5], turns[i % 4], scales[(i / 4) % 5]);
+        }
+    });
+    std::mt19937 random(11);
+    const float plain[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -2.25f, 30.0f, 1e-30f};
+    const auto value = [&] {
+        const unsigned r = random() % 100;
+        if (r == 0) return inf;
+        if (r < 40) return plain[random() % std::size(plain)];
+        return std::uniform_real_distribution<float>(-20.0f, 20.0f)(random);
+    };
+    const auto glide = [&](engine::Transform& tr) {
+        glm::vec3 p = tr.localPosition();
+        const int axis = static_cast<int>(random() % 3);
+        const bool small = random() % 3 != 0 && std::isfinite(p[axis]);
+        p[axis] = small ? p[axis] + std::uniform_real_distribution<float>(-6.0f, 6.0f)(random) : value();
+        tr.glideTo(p);
+    };
+    int glides = 0;
+    for (int f = 0; f < 400; ++f) {
+        const unsigned what = random() % 100;
+        if (what < 60) {
+            glide(rider->transform());
+            ++glides;
+            if (random() % 4 == 0) glide(rider->transform()); // twice a frame
+        } else if (what < 80) {
+            glide(parent->transform());
+        } else if (what < 88) {
+            parent->transform().setLocalRotation(glm::angleAxis(value(), glm::normalize(glm::vec3(0.3f, 1, -0.2f))));
+        } else if (what < 94) {
+            parent->transform().setLocalScale(random() % 2 ? glm::vec3(-1, 2, 0.5f) : glm::vec3(1));
+        } else if (what < 97) {
+            group->look(random() % group->size()).mesh = static_cast<engine::MeshKind>(random() % 6);
+        } else {
+            rider->transform().setLocalPosition({value(), value(), value()});
+        }
+        t.frames(1);
+        const auto& meshes = list().meshes;
+        ASSERT_EQ(meshes.size(), group->size());
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            // Less the last row, which a filed mesh keeps at (0, 0, 0, 1).
+            const glm::mat4x3 product(rider->transform().world() * group->localMatrix(i)), filed(meshes[i].transform);
+            ASSERT_EQ(std::memcmp(&filed, &product, sizeof product), 0) << "frame " << f << ", part " << i;
+        }
+    }
+    EXPECT_GT(glides, 100);
 }
 
 // Labels standing in the world on their own are filed along z like the meshes: a frame holds those its camera can

@@ -1,6 +1,8 @@
 #include "game/run/item.h"
 
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "game/run/collectable_item.h"
 #include "game/content/part_builder.h"
 #include "game/core/game_manager.h"
 #include "platform/log.h"
@@ -10,7 +12,7 @@ void Item::start() {
     isRich = r % 10 <= GameManager::probablity;
     if (isRich) {
         RichObj->setActive(true);
-        PoorObj->setActive(false);
+        if (PoorObj) PoorObj->setActive(false);
         if (richLook && richPile) {
             for (std::size_t i = 0; i < RichObj->childCount(); ++i) fillRiches(*RichObj->child(i));
         } else if (richLook) {
@@ -18,8 +20,14 @@ void Item::start() {
         }
         return;
     }
-    PoorObj->setActive(true);
+    if (poorTouch) {
+        buildPoor();
+    } else {
+        PoorObj->setActive(true);
+    }
     RichObj->setActive(false);
+    // Nothing looks at a hidden variant again (dumps, scripts and contacts see active objects only).
+    if (poorTouch) engine().destroy(*RichObj);
     // The same draw picks the look, so with a high rich chance the poor items
     // all share the look that the remaining values of r lead to.
     if (poorLooks && !poorLooks->empty()) {
@@ -39,4 +47,17 @@ void Item::fillRiches(engine::GameObject& holder) {
     if (!top) return;
     if (richGround) content::build(engine(), holder, *richGround);
     content::buildBelow(engine(), *top, *richLook);
+}
+
+// The poor variant as the track lays it out: touching it hides the whole item.
+void Item::buildPoor() {
+    engine::GameObject& poor = engine().create("Poor", &gameObject());
+    poor.setTag("MakePoor");
+    auto& box = poor.add<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = poorTouch->size;
+    box.center = poorTouch->centre;
+    poor.add<CollectableItem>().parent = &gameObject();
+    if (poorGround) content::build(engine(), poor, *poorGround);
+    PoorObj = &poor;
 }

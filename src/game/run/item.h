@@ -24,9 +24,15 @@ public:
     const content::Part* richLook = nullptr;
     const content::Look* richGround = nullptr;
     bool richPile = false;
+    /// When given, the poor variant is built only when the draw shows it (as PoorObj, "Poor" under the item, with
+    /// this trigger box, its ground and then its look), and a poor draw frees the rich variant once the frame ends:
+    /// a long track holds thousands of items, and the side each never shows would stay allocated for the level.
+    const content::TouchBox* poorTouch = nullptr;
+    const content::Look* poorGround = nullptr;
 
     void start() override;
 
 private:
     void fillRiches(engine::GameObject& holder);
+    void buildPoor();
 };

@@ -115,13 +115,11 @@ GameObject& item(engine::Engine& e, const Content& c, GameObject& patch, glm::ve
             content::buildTop(e, pickup, richLook);
         }
     }
-    GameObject& poor = node(e, &root, {0, 0, 0}, "Poor");
-    touchable(poor, {.tag = "MakePoor", .holder = root, .box = items.touch});
-    content::build(e, poor, items.poorGround);
-    it.poorLooks = &items.poorLooks; // the draw builds the one it shows
-    poor.setActive(false);
+    // The poor variant, its ground and the one look it shows are built when the draw shows it.
+    it.poorTouch = &items.touch;
+    it.poorGround = &items.poorGround;
+    it.poorLooks = &items.poorLooks;
     it.RichObj = &rich;
-    it.PoorObj = &poor;
     if (auto* patchInfo = patch.get<GroundPatch>()) patchInfo->items.push_back(&it);
     return root;
 }

@@ -82,13 +82,16 @@ TEST_F(DesignerEdit, ANewRichLookAndPatchKindAreInTheLevelBuiltFromTheFiles) {
         ASSERT_EQ(placed->items.size(), 4u);
         Item& mover = *placed->items[3];
         EXPECT_EQ(mover.isRich, rich);
+        if (!rich) {
+            EXPECT_FALSE(mover.RichObj) << "riches never shown are freed";
+            ASSERT_TRUE(mover.PoorObj);
+            EXPECT_TRUE(mover.PoorObj->activeInHierarchy());
+            continue;
+        }
+        EXPECT_FALSE(mover.PoorObj) << "a rich draw builds no poor variant";
         engine::GameObject* shown = mover.RichObj->find("Ruby");
         ASSERT_NE(shown, nullptr);
         const auto* parts = shown->get<engine::MeshGroup>();
-        if (!rich) {
-            EXPECT_TRUE(shown->childCount() == 0 && !parts) << "riches never shown are never built";
-            continue;
-        }
         // The look's one unnamed mesh is a part of its top's group.
         ASSERT_NE(parts, nullptr);
         ASSERT_EQ(parts->size(), 1u);

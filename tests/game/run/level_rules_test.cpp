@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/collider.h"
 #include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/core/game_manager.h"
 #include "game/run/ground_manager.h"
+#include "game/run/collectable_item.h"
 #include "game/run/ground_patch.h"
 #include "game/run/item.h"
 #include "game/run/level_manager.h"
@@ -287,6 +289,57 @@ TEST_F(ItemDrawTest, LooksGivenAsPartsAreBuiltWhenDrawnFromTheSameDraw) {
             EXPECT_EQ(looks.size(), static_cast<std::size_t>(c.looks));
         }
     }
+}
+
+TEST_F(ItemDrawTest, APoorVariantLeftToTheDrawIsBuiltOnlyWhenShownAndFreesTheRichOne) {
+    build(0, 0, 3, true, false); // the looks as parts
+    const content::TouchBox touch{.size = {0.6f, 1.0f, 0.6f}, .centre = {0, 0.5f, 0}};
+    const content::Look grime = {{.mesh = engine::MeshKind::Cylinder}};
+    t.load("items", [&](engine::Engine& e) {
+        for (int i = 0; i < 400; ++i) {
+            GameObject& o = e.create("item");
+            auto& item = o.add<Item>();
+            item.RichObj = &e.create("rich", &o);
+            e.create("riches", item.RichObj.get());
+            item.poorTouch = &touch;
+            item.poorGround = &grime;
+            item.poorLooks = &lookParts;
+            items.push_back(&item);
+        }
+    });
+    GameManager::probablity = 4;
+    t.frames(1);
+    int poor = 0;
+    for (Item* item : items) {
+        GameObject& o = item->gameObject();
+        if (item->isRich) {
+            ASSERT_TRUE(item->RichObj && item->RichObj->activeInHierarchy());
+            EXPECT_FALSE(item->PoorObj) << "a rich draw builds no poor variant";
+            EXPECT_EQ(o.childCount(), 1u);
+            continue;
+        }
+        ++poor;
+        EXPECT_FALSE(item->RichObj) << "the riches a poor draw hides are freed";
+        ASSERT_EQ(o.childCount(), 1u);
+        GameObject& shown = *o.child(0);
+        ASSERT_EQ(item->PoorObj.get(), &shown);
+        EXPECT_EQ(shown.name(), "Poor");
+        EXPECT_TRUE(shown.activeInHierarchy() && shown.compareTag("MakePoor"));
+        const auto* box = shown.get<engine::BoxCollider>();
+        ASSERT_TRUE(box && box->isTrigger && box->isActiveAndEnabled());
+        EXPECT_EQ(box->size, touch.size);
+        EXPECT_EQ(box->center, touch.centre);
+        const auto* collectable = shown.get<CollectableItem>();
+        ASSERT_NE(collectable, nullptr);
+        EXPECT_EQ(collectable->parent.get(), &o) << "touching it hides the whole item";
+        const auto* ground = shown.get<engine::MeshGroup>();
+        ASSERT_TRUE(ground && ground->size() == 1);
+        EXPECT_EQ(ground->look(0).mesh, engine::MeshKind::Cylinder);
+        EXPECT_GE(lookShown(*item), 0);
+    }
+    // (4 + 1) in 10 are rich.
+    EXPECT_GT(poor, 100);
+    EXPECT_LT(poor, 300);
 }
 
 TEST_F(ItemDrawTest, AChanceOfNineOrMoreIsAlwaysRich) {

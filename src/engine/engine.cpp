@@ -155,6 +155,39 @@ void Engine::destroy(GameObject& object) {
     doomedObjects_.push_back(&object);
 }
 
+void Engine::destroyNow(GameObject& object) {
+    if (object.destroying_) return; // doomed already: it goes at the end of the frame
+    if (object.activeInHierarchy_) {
+        destroy(object);
+        return;
+    }
+    teardown(object, false);
+    // Nothing may point into the tree once it is freed: not the lists of what is still to be destroyed, nor the
+    // batches still to be woken or switched on (a load that copies templates and then frees them).
+    auto inside = [&object](const GameObject* o) {
+        for (; o; o = o->parent_) {
+            if (o == &object) return true;
+        }
+        return false;
+    };
+    std::erase_if(doomedObjects_, inside);
+    std::erase_if(doomedComponents_, [&](const Component* c) { return inside(c->owner_); });
+    auto forget = [&](std::vector<Component*>& queue) {
+        for (Component*& c : queue) {
+            if (c && inside(c->owner_)) c = nullptr;
+        }
+    };
+    forget(batchQueue_);
+    for (std::vector<Component*>* queue : refreshing_) forget(*queue);
+    if (GameObject* parent = object.parent_) {
+        auto& siblings = parent->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+        if (it != siblings.end()) siblings.erase(it);
+    } else {
+        detachRoot(object);
+    }
+}
+
 void Engine::destroy(Component& component) {
     if (component.destroying_) return;
     if (shapesInterface(component)) interfaceChanged();
@@ -295,6 +328,7 @@ void Engine::endBatch() {
     // added meanwhile join the queue), then activate them all.
     ++batch_;
     for (std::size_t i = 0; i < batchQueue_.size(); ++i) {
+        if (!batchQueue_[i]) continue; // destroyed at once meanwhile
         Component& c = *batchQueue_[i];
         if (c.gameObject().activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
             c.awoken_ = true;
@@ -304,7 +338,11 @@ void Engine::endBatch() {
     --batch_;
     std::vector<Component*> queue;
     queue.swap(batchQueue_);
-    for (Component* c : queue) refresh(*c);
+    refreshing_.push_back(&queue);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (queue[i]) refresh(*queue[i]);
+    }
+    refreshing_.pop_back();
 }
 
 void Engine::runStarts() {

@@ -82,6 +82,11 @@ public:
     void destroy(GameObject& object);
     /// Destroys one component (not its object) at the end of the frame.
     void destroy(Component& component);
+    /// Destroys an inactive object (a template, a side an item hides) and everything below it at once, so what the
+    /// frame or load builds next reuses its memory instead of adding to it; references to it read null from now on.
+    /// An object active in the hierarchy is left to the end of the frame, as destroy() does. Not for an object
+    /// whose components are in a call (its hooks, a routine).
+    void destroyNow(GameObject& object);
     /// Keeps the object's root across scene loads.
     void dontDestroyOnLoad(GameObject& object);
     bool survivesLoads(const GameObject& object) const;
@@ -210,6 +215,7 @@ private:
     CallList updaters_, lateUpdaters_, fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batchQueue_;
+    std::vector<std::vector<Component*>*> refreshing_; // the batches whose components are being switched on
     int batch_ = 0;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

@@ -1,6 +1,7 @@
 // The order in which the engine calls components, and references to destroyed things.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,66 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndReferencesReadNullAfterwards) {
     EXPECT_FALSE(childRef);
     EXPECT_EQ(comp, nullptr);
     EXPECT_EQ(g_log.back(), "a.destroy");
+}
+
+// An inactive tree goes at once, whatever below it was doomed already; an active one waits for the end of the frame.
+TEST_F(LifecycleTest, DestroyNowFreesAnInactiveTreeAtOnceAndLeavesAnActiveOneToTheFrame) {
+    GameObject* a = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        a = &e.create("A");
+        a->add<Recorder>().id = "a";
+        GameObject& hidden = e.create("Hidden", a);
+        hidden.add<Recorder>().id = "h";
+        e.create("Below", &hidden).add<Recorder>().id = "b";
+        e.create("Kept", a);
+    });
+    t.frames(1);
+    GameObject* hidden = a->child(0);
+    engine::Ref<GameObject> hiddenRef = hidden;
+    engine::Ref<Recorder> belowRef = hidden->child(0)->get<Recorder>();
+    t->destroy(*hidden->child(0)); // doomed for the end of the frame, then freed with its parent before it
+    hidden->setActive(false);
+    g_log.clear();
+    t->destroyNow(*hidden);
+    EXPECT_FALSE(hiddenRef);
+    EXPECT_FALSE(belowRef);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"h.destroy", "b.destroy"}));
+    ASSERT_EQ(a->childCount(), 1u);
+    EXPECT_EQ(a->child(0)->name(), "Kept");
+
+    engine::Ref<GameObject> aRef = a;
+    t->destroyNow(*a);
+    EXPECT_TRUE(aRef) << "active: it goes at the end of the frame, as destroy() has it";
+    EXPECT_EQ(t->findActive("A"), nullptr);
+    t.frames(1);
+    EXPECT_FALSE(aRef);
+    EXPECT_EQ(g_log.back(), "a.destroy");
+}
+
+// A load that copies its templates and frees each once copied: the template's components are still in the load's
+// queues then, and the load must not reach them (under the sanitiser a freed one would be caught).
+TEST_F(LifecycleTest, ALoadCanFreeTheTemplatesItHasCopiedAtOnce) {
+    struct Copier : Component {
+        engine::Ref<GameObject> kind;
+        int copies = 2;
+        void onEnable() override {
+            for (int i = 0; i < copies; ++i) engine().instantiate(*kind);
+            engine().destroyNow(*kind);
+        }
+    };
+    engine::Ref<GameObject> kind;
+    t.load("S", [&](engine::Engine& e) {
+        auto& copier = e.create("Copier").add<Copier>(); // queued before the template's components
+        GameObject& tpl = e.createTemplate("Kind");
+        tpl.add<Recorder>().id = "kind";
+        e.create("Part", &tpl).add<Recorder>().id = "part";
+        copier.kind = tpl;
+        kind = tpl;
+    });
+    EXPECT_FALSE(kind);
+    t.frames(1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "kind.start"), 2);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "part.start"), 2);
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {

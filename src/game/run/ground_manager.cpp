@@ -44,19 +44,24 @@ void GroundManager::onEnable() {
         platform::log::error("GroundManager on \"", gameObject().name(), "\" needs patch kinds and an end patch; no track is laid");
         return;
     }
+    // Each kind goes as soon as the row needs no more copies of it, so the copies after it take its memory instead
+    // of adding to the level's peak (the newer kinds lead the row once each, kind 0 fills the rest).
+    std::vector<std::int32_t> lastCopy(Patches.size(), -1);
+    for (std::int32_t i = 0; i < count; ++i) lastCopy[static_cast<std::size_t>(kindAt(unlockedPatch, i, kinds))] = i;
+    for (std::size_t k = 0; k < Patches.size(); ++k) {
+        if (lastCopy[k] < 0 && Patches[k]) engine().destroyNow(*Patches[k]);
+    }
     for (std::int32_t i = 0; i < count; ++i) {
-        const engine::GameObject* kind = Patches[static_cast<std::size_t>(kindAt(unlockedPatch, i, kinds))].get();
+        const auto k = static_cast<std::size_t>(kindAt(unlockedPatch, i, kinds));
+        engine::GameObject* kind = Patches[k].get();
         if (!kind) {
-            platform::log::error("GroundManager on \"", gameObject().name(), "\": patch kind ", kindAt(unlockedPatch, i, kinds),
+            platform::log::error("GroundManager on \"", gameObject().name(), "\": patch kind ", k,
                                  " is not built; its patch is left out");
             continue;
         }
         place(*kind, i);
+        if (lastCopy[k] == i) engine().destroyNow(*kind);
     }
     place(*endPatch, count);
-    // The row is laid: the kinds are never copied again, and the load frees them before the level's first frame.
-    for (auto& kind : Patches) {
-        if (kind) engine().destroy(*kind);
-    }
-    engine().destroy(*endPatch);
+    engine().destroyNow(*endPatch);
 }

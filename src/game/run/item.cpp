@@ -21,13 +21,15 @@ void Item::start() {
         return;
     }
     if (poorTouch) {
+        // Nothing looks at a hidden variant again (dumps, scripts and contacts see active objects only): it goes
+        // now, so the poor side built next takes its memory instead of adding to the level's peak.
+        RichObj->setActive(false);
+        engine().destroyNow(*RichObj);
         buildPoor();
     } else {
         PoorObj->setActive(true);
+        RichObj->setActive(false);
     }
-    RichObj->setActive(false);
-    // Nothing looks at a hidden variant again (dumps, scripts and contacts see active objects only).
-    if (poorTouch) engine().destroy(*RichObj);
     // The same draw picks the look, so with a high rich chance the poor items
     // all share the look that the remaining values of r lead to.
     if (poorLooks && !poorLooks->empty()) {

@@ -140,6 +140,11 @@ TEST_F(LifecycleTest, DestroyNowFreesAnInactiveTreeAtOnceAndLeavesAnActiveOneToT
     EXPECT_EQ(g_log, (std::vector<std::string>{"h.destroy", "b.destroy"}));
     ASSERT_EQ(a->childCount(), 1u);
     EXPECT_EQ(a->child(0)->name(), "Kept");
+    // New objects take the freed memory: the end of the frame must not take them for the doomed one.
+    t->create("Fresh", a);
+    t->create("Fresh", a);
+    t.frames(1);
+    EXPECT_EQ(a->childCount(), 3u);
 
     engine::Ref<GameObject> aRef = a;
     t->destroyNow(*a);

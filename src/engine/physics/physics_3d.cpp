@@ -344,6 +344,14 @@ bool Physics3D::overlaps(const Collider& a, const Collider& b) { return overlaps
 // ---- the step ----
 
 void Physics3D::fixedStep(float /*dt*/) {
+    // A level's colliders are most before its first frame, when its items' draws drop the sides they hide: once
+    // the lists by slot are under half full, they give the room back rather than keep it for the level.
+    if (colliders_.size() * 2 < entries_.capacity()) {
+        colliders_.shrink_to_fit();
+        entries_.shrink_to_fit();
+        position_.shrink_to_fit();
+        queue_.shrink_to_fit();
+    }
     // The keys of removed colliders stay as gaps the walks step over, until they are an eighth of the order.
     if (goneKeys_ * 8 > order_.size()) dropGoneKeys();
     next_.clear();

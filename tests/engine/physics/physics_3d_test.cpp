@@ -314,6 +314,17 @@ TEST_F(Physics3DTest, AlongALongTrackTheContactsAreThoseOfTestingEveryCollider) 
         player.transform().setLocalPosition({1.3f * std::sin(static_cast<float>(f) * 0.05f), 0, -2.0f + static_cast<float>(f) * 0.18f});
         GameObject& slid = *groups[static_cast<std::size_t>(f) % groups.size()];
         slid.transform().setLocalPosition({std::sin(static_cast<float>(f)) * 0.8f, 0, slid.transform().localPosition().z});
+        if (f == 350) { // most of the track goes at once, as a level's first frame drops the sides its draws hide
+            std::vector<GameObject*> kept;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i % 4 == 0) {
+                    kept.push_back(items[i]);
+                } else {
+                    t->destroy(*items[i]);
+                }
+            }
+            items = kept;
+        }
         GameObject& blinking = *items[static_cast<std::size_t>(f * 7) % items.size()];
         blinking.setActive(f % 3 != 0);
         std::size_t overlapping = 0;

@@ -356,6 +356,8 @@ void Engine::runStarts() {
         if (c->active_) addToLists(*c);
     }
     pendingStart_.clear();
+    // A level's load starts thousands at once and then a handful a frame: the room for the load goes back.
+    if (pendingStart_.capacity() > 1024) pendingStart_.shrink_to_fit();
 }
 
 void Engine::dropPendingStart(Component& c) {

@@ -55,6 +55,7 @@ private:
     float radius_ = 0.0f;
     MeshKind boundsKind_ = MeshKind::Box; ///< the kind the bounds were worked out for
     std::uint8_t row_ = 0;                ///< the row of stretches of its length (or the list of the widest)
+    bool lagging_ = false;                ///< a group's part of a hidden version, left where it stood (never drawn so)
     int cell_ = 0;                        ///< the stretch of z it is filed under, in its row
     std::uint32_t cellSlot_ = 0;
     int queueSlot_ = -1;      ///< its place in the queue of meshes to file again, while it is there

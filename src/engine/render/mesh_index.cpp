@@ -207,8 +207,8 @@ void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
                 nearMax = std::max(nearMax, part.farFrom);
             }
             const std::uint8_t bit = bitOf(part.detail);
-            if ((leave & bit) != 0 && part.queueSlot_ < 0) {
-                part.lagging_ = true;
+            if ((leave & bit) != 0) { // one queued meanwhile is worked out by the queue
+                if (!part.lagging_) part.lagging_ = true;
                 group.lagging_ |= bit;
                 continue;
             }

@@ -150,6 +150,16 @@ inline MeshIndex::Place MeshIndex::placeOf(const glm::vec3& centre, float radius
     return {0, static_cast<int>(std::floor(centre.z / kStretch))};
 }
 
+// What placeOf() gives a mesh that only moved (its radius, and so its row, stay), without its floor, which cost a
+// glide of a part more than the rest of it: the bounds of its stretch are whole numbers of stretches, exact in a
+// float. A z whose division by a stretch would round (under 1e-30 below zero) goes to the queue, which asks placeOf().
+inline bool MeshIndex::staysIn(const FiledMesh& mesh, float z) {
+    if (mesh.row_ == kWideRow) return placeOf({0.0f, 0.0f, z}, mesh.radius_) == Place{kWideRow, 0};
+    const float length = mesh.row_ == 0 ? kStretch : kLongStretch;
+    const float from = static_cast<float>(mesh.cell_) * length;
+    return from <= z && z < from + length && std::abs(z) <= 1e6f && (z >= 0.0f || z <= -1e-30f);
+}
+
 namespace {
 std::uint8_t bitOf(MeshLook::Detail d) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(d)); }
 } // namespace
@@ -165,11 +175,11 @@ inline void MeshIndex::glidePart(MeshGroup& group, std::size_t i, const glm::mat
     const glm::vec3 moved(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w);
     part.world_[3] = moved;
     part.centre_ = moved;
-    const Place place = placeOf(moved, part.radius_);
-    if (!(place == Place{part.row_, part.cell_})) {
+    if (!staysIn(part, moved.z)) {
         queue(part); // to another stretch: the queue moves it
         return;
     }
+    const Place place{part.row_, part.cell_};
     if (!lastCell || !(place == last)) { // filed there already: no stretch is made, none moves
         lastCell = &cell(place);
         last = place;
@@ -304,9 +314,8 @@ void MeshIndex::catchUp(const glm::vec4& depthRow, float pixelsPerUnit) {
 void MeshIndex::shift(FiledMesh& mesh, const glm::vec3& moved) {
     mesh.world_[3] = moved;
     mesh.centre_ = moved;
-    const Place place = placeOf(moved, mesh.radius_);
-    if (place == Place{mesh.row_, mesh.cell_}) {
-        cell(place).hold(moved, mesh.radius_);
+    if (staysIn(mesh, moved.z)) {
+        cell({mesh.row_, mesh.cell_}).hold(moved, mesh.radius_);
     } else {
         queue(mesh); // to another stretch: the queue moves it, finding it as it left it
     }

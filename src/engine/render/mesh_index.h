@@ -87,6 +87,8 @@ private:
         bool operator==(const Place&) const = default;
     };
     static Place placeOf(const glm::vec3& centre, float radius);
+    /// Whether a mesh that moved to `z` keeping its radius is still where placeOf() files it.
+    static bool staysIn(const FiledMesh& mesh, float z);
     /// A row of stretches of one length, the first at `first`.
     struct Row {
         std::vector<Cell> cells;

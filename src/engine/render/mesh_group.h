@@ -5,7 +5,8 @@
 // object each: a track of thousands of them costs an object, a transform and
 // a component less per mesh. Each part is filed in the mesh index, culled and
 // picked for its distance on its own; a change to the object's placement files
-// them all again (a glide, on the walk that tells of it), and each part's world
+// them all again (a glide, on the walk that tells of it, less the parts of a
+// version out of sight, which the draw works out once they may show), and each part's world
 // matrix is the object's times its own placement, to the last bit what a child
 // object's transform would compose.
 #include <algorithm>

@@ -12,6 +12,9 @@
 // each, and one wholly outside is passed over.
 // Opaque meshes come out in no particular order (the depth test sorts them
 // out); translucent ones in the order they were filed, as blending needs.
+// A gliding group leaves the parts of its look's version the last frame did
+// not show where they stood; before its walk a frame works out those that may
+// show in it, so what it draws is what it would draw had they glided too.
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -26,6 +26,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void placementChanged() override;
+    /// A glide: its shape is worked out at once, while its transforms are at hand, and only filed at the next step.
+    void placementGlided(const glm::mat4& world) override;
 
 protected:
     enum class Kind { Box, Sphere };
@@ -40,6 +42,7 @@ private:
     Physics3D* world_ = nullptr;
     int slot_ = -1;       // index in the world's list while registered
     bool queued_ = false; // its world shape is to be worked out again at the next step
+    bool worked_ = false; // its entry was worked out at a glide, and nothing changed since
     int queueSlot_ = -1;  // where in the world's queue, while queued
     std::uint64_t serial_ = 0; // when it joined its world: new contacts are told in this order
 };

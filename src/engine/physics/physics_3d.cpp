@@ -125,7 +125,16 @@ void Collider::onDisable() {
 }
 
 void Collider::placementChanged() {
+    worked_ = false;
     if (world_) world_->queue(*this);
+}
+
+void Collider::placementGlided(const glm::mat4& /*world*/) {
+    if (world_) {
+        world_->glided(*this);
+    } else {
+        worked_ = false;
+    }
 }
 
 Collider::~Collider() {
@@ -160,6 +169,7 @@ void Physics3D::add(Collider& c) {
 void Physics3D::remove(Collider& c) {
     if (c.world_ != this) return;
     c.transform().removeWatch(c);
+    c.worked_ = false;
     if (c.queued_) {
         // The last of the queue takes its place: the order of the queue changes nothing.
         const auto at = static_cast<std::size_t>(c.queueSlot_);
@@ -200,6 +210,15 @@ void Physics3D::remove(Rigidbody& b) {
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     b.world_ = nullptr;
     bodiesChanged_ = true;
+}
+
+// The shape comes from the local values of its transforms, which a glide has just been through: worked out now,
+// they need not be read again at the step. Any change before the step is told (the transform is fresh), and has
+// it worked out there instead.
+void Physics3D::glided(Collider& c) {
+    refreshEntry(static_cast<std::size_t>(c.slot_));
+    c.worked_ = true;
+    queue(c);
 }
 
 void Physics3D::queue(Collider& c) {
@@ -357,6 +376,7 @@ void Physics3D::fixedStep(float /*dt*/) {
     next_.clear();
     enters_.clear();
     if (!bodies_.empty()) {
+        const bool everyEntry = bodiesChanged_; // each looks its body up again
         if (bodiesChanged_) {
             bodiesChanged_ = false;
             for (Collider* c : colliders_) queue(*c);
@@ -370,7 +390,8 @@ void Physics3D::fixedStep(float /*dt*/) {
             c->queued_ = false;
             c->queueSlot_ = -1;
             const auto slot = static_cast<std::size_t>(c->slot_);
-            refreshEntry(slot);
+            if (!c->worked_ || everyEntry) refreshEntry(slot);
+            c->worked_ = false;
             if (resort) {
                 if (position_[slot] == kUnplaced) order_.push_back({0.0f, static_cast<std::uint32_t>(slot)});
             } else {

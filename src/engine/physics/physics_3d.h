@@ -75,6 +75,8 @@ private:
     void remove(Rigidbody& b);
     /// The collider's shape is to be worked out again at the next step.
     void queue(Collider& c);
+    /// It glided: its entry is worked out now and filed along z at the next step.
+    void glided(Collider& c);
     void refreshEntry(std::size_t slot);
     void placeInOrder(std::size_t slot);
     void dropFromOrder(std::size_t slot);

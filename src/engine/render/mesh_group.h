@@ -5,7 +5,8 @@
 // object each: a track of thousands of them costs an object, a transform and
 // a component less per mesh. Each part is filed in the mesh index, culled and
 // picked for its distance on its own; a change to the object's placement files
-// them all again (a glide, on the walk that tells of it), and each part's world
+// them all again (a glide, on the walk that tells of it, less the parts of a
+// version out of sight, which the draw works out once they may show), and each part's world
 // matrix is the object's times its own placement, to the last bit what a child
 // object's transform would compose.
 #include <algorithm>
@@ -56,6 +57,17 @@ private:
     // the zeros of a part's placement, and a zero's sign decides what a sum of zeros gives.
     static constexpr std::uint8_t kUnsure = 0xff;
     std::uint8_t filedSigns_ = kUnsure;
+    // A look's version the draw did not show is left where it stood while the group glides (a mover far off shows
+    // only its far look): bits by Detail, of the versions a glide leaves and of those with parts left behind.
+    std::uint8_t leave_ = 0;
+    std::uint8_t lagging_ = 0;
+    bool glidedSince_ = false; ///< glided since the draw last looked at it
+    int laggingSlot_ = -1;     ///< in the index's list of groups to look at, while there
+    // The switches of its versions' parts at the last glide: the nearest of the far parts', the farthest of the near.
+    float farMin_ = 0.0f, nearMax_ = 0.0f;
+    // How far its parts stand from its origin, in its own units, worked out for the first reachParts_ parts.
+    float partsReach_ = 0.0f;
+    std::size_t reachParts_ = 0;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/object.h"
 #include "engine/render/mesh_group.h"
@@ -54,6 +55,7 @@ MeshIndex::~MeshIndex() {
             if (!g->index_) return; // let go of at its first part
             g->transform().removeWatch(*g);
             g->index_ = nullptr;
+            g->laggingSlot_ = -1;
             return;
         }
         auto* r = static_cast<MeshRenderer*>(m);
@@ -113,6 +115,7 @@ void MeshIndex::addPart(MeshGroup& group, std::size_t part) {
 void MeshIndex::remove(MeshGroup& group) {
     if (group.index_ != this) return;
     group.transform().removeWatch(group);
+    unlistLagging(group);
     for (FiledMesh& part : group.parts_) leave(part);
     group.index_ = nullptr;
 }
@@ -125,6 +128,7 @@ void MeshIndex::queue(FiledMesh& mesh) {
 
 void MeshIndex::queue(MeshGroup& group) {
     for (FiledMesh& part : group.parts_) queue(part);
+    group.lagging_ = 0; // the queue works out the parts left behind too
 }
 
 // What refileQueued() does for a glide, done on the walk that tells of it, while the mesh is at hand: the gliders in
@@ -139,58 +143,182 @@ void MeshIndex::glided(MeshRenderer& mesh, const glm::mat4& world) {
     shift(mesh, glm::vec3(world[3]));
 }
 
+// A mesh reaches at most a stretch beyond its own: a mesh wider than a stretch goes in the row of longer ones.
+inline MeshIndex::Place MeshIndex::placeOf(const glm::vec3& centre, float radius) {
+    if (radius > kLongStretch || !std::isfinite(centre.z) || std::abs(centre.z) > 1e6f) return {kWideRow, 0};
+    if (radius > kStretch) return {1, static_cast<int>(std::floor(centre.z / kLongStretch))};
+    return {0, static_cast<int>(std::floor(centre.z / kStretch))};
+}
+
+// What placeOf() gives a mesh that only moved (its radius, and so its row, stay), without its floor, which cost a
+// glide of a part more than the rest of it: the bounds of its stretch are whole numbers of stretches, exact in a
+// float. A z whose division by a stretch would round (under 1e-30 below zero) goes to the queue, which asks placeOf().
+inline bool MeshIndex::staysIn(const FiledMesh& mesh, float z) {
+    if (mesh.row_ == kWideRow) return placeOf({0.0f, 0.0f, z}, mesh.radius_) == Place{kWideRow, 0};
+    const float length = mesh.row_ == 0 ? kStretch : kLongStretch;
+    const float from = static_cast<float>(mesh.cell_) * length;
+    return from <= z && z < from + length && std::abs(z) <= 1e6f && (z >= 0.0f || z <= -1e-30f);
+}
+
+namespace {
+std::uint8_t bitOf(MeshLook::Detail d) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(d)); }
+} // namespace
+
+inline void MeshIndex::glidePart(MeshGroup& group, std::size_t i, const glm::mat4& world, Place& last, Cell*& lastCell) {
+    FiledMesh& part = group.parts_[i];
+    part.lagging_ = false;
+    if (part.queueSlot_ >= 0 || part.boundsKind_ != part.mesh) {
+        queue(part);
+        return;
+    }
+    const glm::vec4& t = (*group.locals_)[i][3];
+    const glm::vec3 moved(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w);
+    part.world_[3] = moved;
+    part.centre_ = moved;
+    if (!staysIn(part, moved.z)) {
+        queue(part); // to another stretch: the queue moves it
+        return;
+    }
+    const Place place{part.row_, part.cell_};
+    if (!lastCell || !(place == last)) { // filed there already: no stretch is made, none moves
+        lastCell = &cell(place);
+        last = place;
+    }
+    lastCell->hold(moved, part.radius_);
+}
+
 // The same for each part of a group: a part's world is the group's times its placement, and of that product only
-// the translation column is worked out, by the same operations in the same order as glm's product.
+// the translation column is worked out, by the same operations in the same order as glm's product. The parts of a
+// version the draw did not show are left behind, for the draw to work out should they show.
 void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
     const std::uint8_t signs = signsOf(world[3]);
     if (signs == MeshGroup::kUnsure || signs != group.filedSigns_) {
         queue(group); // its parts' first three columns may change too
         return;
     }
-    const std::vector<glm::mat4>& locals = *group.locals_;
     const std::size_t n = group.parts_.size();
+    const std::uint8_t leave = group.leave_;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float farMin = inf, nearMax = -inf;
+    bool versions = false;
     // The parts of a look mostly share a stretch: it is looked up once for all of those.
     Place last{kWideRow, 0};
     Cell* lastCell = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         FiledMesh& part = group.parts_[i];
-        if (part.queueSlot_ >= 0 || part.boundsKind_ != part.mesh) {
-            queue(part);
-            continue;
+        if (part.detail != MeshLook::Detail::Always) {
+            versions = true;
+            if (!std::isfinite(part.farFrom)) {
+                farMin = -inf; // never taken for hidden
+                nearMax = inf;
+            } else if (part.detail == MeshLook::Detail::Far) {
+                farMin = std::min(farMin, part.farFrom);
+            } else {
+                nearMax = std::max(nearMax, part.farFrom);
+            }
+            const std::uint8_t bit = bitOf(part.detail);
+            if ((leave & bit) != 0) { // one queued meanwhile is worked out by the queue
+                if (!part.lagging_) part.lagging_ = true;
+                group.lagging_ |= bit;
+                continue;
+            }
         }
-        const glm::vec4& t = locals[i][3];
-        const glm::vec3 moved(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w);
-        part.world_[3] = moved;
-        part.centre_ = moved;
-        const Place place = placeOf(moved, part.radius_);
-        if (!(place == Place{part.row_, part.cell_})) {
-            queue(part); // to another stretch: the queue moves it
-            continue;
-        }
-        if (!lastCell || !(place == last)) { // filed there already: no stretch is made, none moves
-            lastCell = &cell(place);
-            last = place;
-        }
-        lastCell->hold(moved, part.radius_);
+        glidePart(group, i, world, last, lastCell);
     }
+    if (versions) {
+        group.farMin_ = farMin;
+        group.nearMax_ = nearMax;
+        group.glidedSince_ = true;
+        listLagging(group);
+    }
+}
+
+void MeshIndex::listLagging(MeshGroup& group) {
+    if (group.laggingSlot_ >= 0) return;
+    group.laggingSlot_ = static_cast<int>(lagging_.size());
+    lagging_.push_back(&group);
+}
+
+void MeshIndex::unlistLagging(MeshGroup& group) {
+    if (group.laggingSlot_ >= 0) {
+        lagging_[static_cast<std::size_t>(group.laggingSlot_)] = nullptr;
+        group.laggingSlot_ = -1;
+    }
+    group.leave_ = 0;
+    group.lagging_ = 0;
+    group.glidedSince_ = false;
+    for (FiledMesh& part : group.parts_) part.lagging_ = false;
+}
+
+void MeshIndex::catchUp(const glm::vec4& depthRow, float pixelsPerUnit) {
+    std::size_t kept = 0;
+    for (MeshGroup* g : lagging_) {
+        if (!g) continue;
+        // Which versions stay hidden this frame wherever its parts stand: a part's depth is the origin's give or
+        // take the depth its placement on the group can add, and a hair more for rounding.
+        std::uint8_t hidden = 0;
+        if (pixelsPerUnit > 0.0f && g->glidedSince_) {
+            const glm::mat4& w = g->transform().world();
+            const glm::vec3 d(depthRow);
+            const glm::vec3 along(glm::dot(glm::vec3(w[0]), d), glm::dot(glm::vec3(w[1]), d), glm::dot(glm::vec3(w[2]), d));
+            if (g->reachParts_ != g->parts_.size()) {
+                float reach = 0.0f;
+                for (const glm::mat4& local : *g->locals_) reach = std::max(reach, glm::length(glm::vec3(local[3])));
+                g->partsReach_ = reach;
+                g->reachParts_ = g->parts_.size();
+            }
+            const float spread = glm::length(along) * g->partsReach_;
+            const float depth = glm::dot(depthRow, glm::vec4(glm::vec3(w[3]), 1.0f));
+            const float slack = 1e-4f * (glm::length(d) * glm::length(glm::vec3(w[3])) + std::abs(depthRow.w) + spread) + 1e-4f;
+            const float farSwitch = g->farMin_ * pixelsPerUnit, nearSwitch = g->nearMax_ * pixelsPerUnit;
+            if (std::isfinite(depth) && std::isfinite(spread) && std::isfinite(slack)) {
+                // A far part shows from its switch on, a near part up to it.
+                if (farSwitch == std::numeric_limits<float>::infinity() ||
+                    depth + spread + slack < farSwitch - 1e-5f * std::abs(farSwitch)) {
+                    hidden |= bitOf(MeshLook::Detail::Far);
+                }
+                if (nearSwitch == -std::numeric_limits<float>::infinity() ||
+                    depth - spread - slack > nearSwitch + 1e-5f * std::abs(nearSwitch)) {
+                    hidden |= bitOf(MeshLook::Detail::Near);
+                }
+            }
+        }
+        // One that did not glide since is caught up once and let go: a mover that sleeps out of view glides no more.
+        g->glidedSince_ = false;
+        if ((g->lagging_ & ~hidden) != 0) {
+            const glm::mat4& world = g->transform().world();
+            const std::uint8_t signs = signsOf(world[3]);
+            if (signs == MeshGroup::kUnsure || signs != g->filedSigns_) {
+                queue(*g);
+            } else {
+                Place last{kWideRow, 0};
+                Cell* lastCell = nullptr;
+                for (std::size_t i = 0; i < g->parts_.size(); ++i) {
+                    const FiledMesh& part = g->parts_[i];
+                    if (part.lagging_ && (hidden & bitOf(part.detail)) == 0) glidePart(*g, i, world, last, lastCell);
+                }
+            }
+            g->lagging_ &= hidden;
+        }
+        g->leave_ = hidden;
+        if (g->lagging_ == 0) {
+            g->laggingSlot_ = -1;
+            continue;
+        }
+        g->laggingSlot_ = static_cast<int>(kept);
+        lagging_[kept++] = g;
+    }
+    lagging_.resize(kept);
 }
 
 void MeshIndex::shift(FiledMesh& mesh, const glm::vec3& moved) {
     mesh.world_[3] = moved;
     mesh.centre_ = moved;
-    const Place place = placeOf(moved, mesh.radius_);
-    if (place == Place{mesh.row_, mesh.cell_}) {
-        cell(place).hold(moved, mesh.radius_);
+    if (staysIn(mesh, moved.z)) {
+        cell({mesh.row_, mesh.cell_}).hold(moved, mesh.radius_);
     } else {
         queue(mesh); // to another stretch: the queue moves it, finding it as it left it
     }
-}
-
-// A mesh reaches at most a stretch beyond its own: a mesh wider than a stretch goes in the row of longer ones.
-MeshIndex::Place MeshIndex::placeOf(const glm::vec3& centre, float radius) {
-    if (radius > kLongStretch || !std::isfinite(centre.z) || std::abs(centre.z) > 1e6f) return {kWideRow, 0};
-    if (radius > kStretch) return {1, static_cast<int>(std::floor(centre.z / kLongStretch))};
-    return {0, static_cast<int>(std::floor(centre.z / kStretch))};
 }
 
 MeshIndex::Cell& MeshIndex::cell(Place place) {
@@ -211,6 +339,7 @@ MeshIndex::Cell& MeshIndex::cell(Place place) {
 void MeshIndex::file(FiledMesh& mesh) {
     const glm::mat4 world = worldNow(mesh);
     mesh.world_ = glm::mat4x3(world);
+    mesh.lagging_ = false;
     platform::MeshDraw probe;
     probe.kind = mesh.mesh;
     probe.transform = world;
@@ -253,6 +382,7 @@ void MeshIndex::refileQueued() {
         FiledMesh* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
+        m->lagging_ = false;
         const Place before{m->row_, m->cell_};
         const glm::mat4 world = worldNow(*m);
         // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.
@@ -293,21 +423,22 @@ void appendDraw(std::vector<platform::MeshDraw>& out, const FiledMesh& m, const 
 } // namespace
 
 void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vector<platform::MeshDraw>& out) {
+    // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
+    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    catchUp(depthRow, pixelsPerUnit);
     refileQueued();
     const platform::ViewVolume volume(viewProj);
     float zMin = 0.0f, zMax = 0.0f;
     const bool bounded = zSpanOf(viewProj, zMin, zMax);
     translucent_.clear();
-    // A mesh is smaller than the cut when its radius in pixels, radius * pixelsPerUnit / depth, is under half a pixel.
-    const glm::vec4 depthRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
     const float cut = pixelsPerUnit > 0.0f ? 2.0f * pixelsPerUnit : 0.0f;
     // A mesh the view holds, unless it is too small to show.
     const auto take = [&](FiledMesh* m) {
         const float depth = glm::dot(depthRow, glm::vec4(m->centre_, 1.0f));
         if (m->radius_ * cut < depth && m->mesh != platform::MeshKind::Plane) return;
         if (m->detail != MeshLook::Detail::Always && pixelsPerUnit > 0.0f &&
-            (depth >= m->farFrom * pixelsPerUnit) != (m->detail == MeshLook::Detail::Far)) {
-            return; // the look's other version shows at this distance
+            (m->lagging_ || (depth >= m->farFrom * pixelsPerUnit) != (m->detail == MeshLook::Detail::Far))) {
+            return; // the look's other version shows at this distance (a part left behind is of that version)
         }
         if (m->color.a < 0.999f) {
             translucent_.push_back(m);
@@ -357,6 +488,7 @@ void MeshIndex::collect(const glm::mat4& viewProj, float pixelsPerUnit, std::vec
 }
 
 void MeshIndex::collectAll(std::vector<platform::MeshDraw>& out) {
+    catchUp(glm::vec4(0.0f), 0.0f);
     refileQueued();
     std::vector<FiledMesh*> all(wide_.meshes);
     for (const auto& row : rows_) {

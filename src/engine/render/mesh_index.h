@@ -12,6 +12,9 @@
 // each, and one wholly outside is passed over.
 // Opaque meshes come out in no particular order (the depth test sorts them
 // out); translucent ones in the order they were filed, as blending needs.
+// A gliding group leaves the parts of its look's version the last frame did
+// not show where they stood; before its walk a frame works out those that may
+// show in it, so what it draws is what it would draw had they glided too.
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -87,6 +90,8 @@ private:
         bool operator==(const Place&) const = default;
     };
     static Place placeOf(const glm::vec3& centre, float radius);
+    /// Whether a mesh that moved to `z` keeping its radius is still where placeOf() files it.
+    static bool staysIn(const FiledMesh& mesh, float z);
     /// A row of stretches of one length, the first at `first`.
     struct Row {
         std::vector<Cell> cells;
@@ -106,10 +111,21 @@ private:
     void file(FiledMesh& mesh);
     void unfile(FiledMesh& mesh);
     void refileQueued();
+    /// One part of a glided group: its translation is worked out from the group's `world`, as the full product
+    /// gives it, and it is filed again at once while it stays in its stretch (`last`, `lastCell`: the stretch the
+    /// part before it was in).
+    void glidePart(MeshGroup& group, std::size_t part, const glm::mat4& world, Place& last, Cell*& lastCell);
+    void listLagging(MeshGroup& group);
+    void unlistLagging(MeshGroup& group);
+    /// Before a frame's walk: the parts a glide left behind are worked out where they may show this frame (the
+    /// depth row and pixelsPerUnit of collect(); pixelsPerUnit 0: all of them), and each group that glided learns
+    /// which of its versions the next glides may leave.
+    void catchUp(const glm::vec4& depthRow, float pixelsPerUnit);
 
     Row rows_[2]; ///< stretches of kStretch, and of kLongStretch
     Cell wide_;
     std::vector<FiledMesh*> queued_;
+    std::vector<MeshGroup*> lagging_; ///< groups with versions that glides leave, or with parts left behind
     std::vector<FiledMesh*> translucent_; ///< scratch of collect()
     std::uint64_t nextOrder_ = 0;
     std::size_t count_ = 0;

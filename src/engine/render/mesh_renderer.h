@@ -48,16 +48,18 @@ public:
 
 private:
     friend class MeshIndex;
+    // First, beside the look's detail: what a glide that leaves the part behind reads.
+    bool lagging_ = false;                ///< a group's part of a hidden version, left where it stood (never drawn so)
+    std::uint8_t row_ = 0;                ///< the row of stretches of its length (or the list of the widest)
+    MeshKind boundsKind_ = MeshKind::Box; ///< the kind the bounds were worked out for
+    int queueSlot_ = -1;                  ///< its place in the queue of meshes to file again, while it is there
     MeshGroup* group_ = nullptr; ///< the group it is a part of (none: it is a MeshRenderer's)
     // Local to world when last filed, less its last row: a product of placements keeps that row at (0, 0, 0, 1).
     glm::mat4x3 world_{1.0f};
     glm::vec3 centre_{0.0f}; ///< bounding sphere, world units
     float radius_ = 0.0f;
-    MeshKind boundsKind_ = MeshKind::Box; ///< the kind the bounds were worked out for
-    std::uint8_t row_ = 0;                ///< the row of stretches of its length (or the list of the widest)
     int cell_ = 0;                        ///< the stretch of z it is filed under, in its row
     std::uint32_t cellSlot_ = 0;
-    int queueSlot_ = -1;      ///< its place in the queue of meshes to file again, while it is there
     std::uint64_t order_ = 0; ///< when it was filed: the draw order among meshes
 };
 

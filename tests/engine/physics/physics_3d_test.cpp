@@ -338,4 +338,48 @@ TEST_F(Physics3DTest, AlongALongTrackTheContactsAreThoseOfTestingEveryCollider) 
     EXPECT_GT(touched, 100); // the walk met items often enough to mean something
 }
 
+// A glider's collider is worked out as it glides; whatever changes after the glide and before the step (a turn,
+// a scale, another glide, a move of its own object or of the glider's parent) still counts at that step.
+TEST_F(Physics3DTest, AGlidersColliderIsWhereItsGlideAndAnyChangeAfterItPutIt) {
+    GameObject& player = sphere("player", {0, 0, 0}, 0.6f, false);
+    player.add<Rigidbody>();
+    GameObject& patch = t->create("patch");
+    std::vector<GameObject*> gliders, bodies;
+    for (int g = 0; g < 8; ++g) {
+        GameObject& glider = t->create("glider", &patch);
+        glider.transform().setLocalPosition({0, 0, static_cast<float>(g) * 2.0f});
+        gliders.push_back(&glider);
+        bodies.push_back(&box("body", {0.2f, 0, 0}, {0.5f, 1, 1.6f}, true, &glider)); // as a pickpocket's body
+    }
+    int touched = 0;
+    for (int f = 0; f < 400; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        for (GameObject* b : bodies) (void)b->transform().world(); // fresh, as the draw leaves them
+        player.transform().setLocalPosition({0, 0, 0.04f * static_cast<float>(f)});
+        for (std::size_t g = 0; g < gliders.size(); ++g) {
+            const float phase = static_cast<float>(f) * 0.09f + static_cast<float>(g);
+            gliders[g]->transform().glideTo({0.5f + 1.3f * std::sin(phase), 0, static_cast<float>(g) * 2.0f + std::cos(phase)});
+        }
+        // Then one change after a glide, a different one each frame.
+        GameObject& glider = *gliders[static_cast<std::size_t>(f) % gliders.size()];
+        GameObject& body = *glider.child(0);
+        switch (f % 6) {
+        case 0: glider.transform().setLocalEulerAngles({0, static_cast<float>(f * 37 % 180), 0}); break;
+        case 1: body.transform().setLocalScale(glm::vec3(f % 12 < 6 ? 2.5f : 1.0f)); break;
+        case 2: glider.transform().glideTo(glider.transform().localPosition() + glm::vec3(0.9f, 0, 0)); break;
+        case 3: body.transform().setLocalPosition({f % 12 < 6 ? 1.5f : 0.2f, 0, 0}); break;
+        case 4: patch.transform().glideTo({0.3f * std::sin(static_cast<float>(f)), 0, 0}); break;
+        default: break;
+        }
+        std::size_t overlapping = 0;
+        for (GameObject* b : bodies) {
+            if (Physics3D::overlaps(*player.get<SphereCollider>(), *b->get<BoxCollider>())) ++overlapping;
+        }
+        t.frames(1);
+        ASSERT_EQ(world->contactCount(), overlapping);
+        touched += overlapping > 0 ? 1 : 0;
+    }
+    EXPECT_GT(touched, 50);
+}
+
 } // namespace

@@ -413,6 +413,101 @@ TEST_F(Frame, AMeshGroupDrawsWhatChildObjectsWithOneMeshEachDraw) {
     EXPECT_EQ(entriesOf(1.0f).size(), 0u) << "a destroyed group leaves the index";
 }
 
+// Gliders that show one version of their look at a time leave the other behind while they glide, and it shows
+// where the full product puts it the frame it is due: riders glide every frame (one across zero, one that stops
+// for a while, one switched off and on) while the camera passes them both ways and jumps from far to near and
+// back, and each draws, to the last bit, what its twin of child objects with a mesh renderer each draws.
+TEST_F(Frame, APartALookLeftBehindShowsWhereItsGlidesPutItWhenItIsDue) {
+    using Detail = engine::MeshLook::Detail;
+    struct Shape {
+        engine::MeshKind kind;
+        glm::vec3 at, turn, scale;
+        Detail detail;
+    };
+    const std::vector<Shape> shapes = {
+        {engine::MeshKind::Sphere, {0, 1.2f, 0}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, Detail::Near},
+        {engine::MeshKind::Box, {0.3f, 0.6f, -0.2f}, {0, 30, 0}, {0.2f, 0.8f, 0.2f}, Detail::Near},
+        {engine::MeshKind::Cylinder, {-0.3f, 0.4f, -1.5f}, {90, 0, 0}, {0.1f, 0.4f, 0.1f}, Detail::Near},
+        {engine::MeshKind::Box, {0, 0.9f, 0}, {0, 0, 0}, {0.5f, 1.6f, 0.4f}, Detail::Far},
+        {engine::MeshKind::Sphere, {0, 1.9f, 1.5f}, {0, 0, 0}, glm::vec3(0.45f), Detail::Far},
+        {engine::MeshKind::Box, {0, 0.05f, 0}, {0, 0, 0}, {0.4f, 0.1f, 1.0f}, Detail::Always},
+    };
+    constexpr float kFarFrom = 2.0f / 40.0f; // some 25 units off
+    constexpr int kRiders = 6;
+    engine::GameObject* cam = nullptr;
+    std::vector<engine::GameObject*> riders;
+    t.load("riders", [&](engine::Engine& e) {
+        cam = &e.create("Cam");
+        cam->add<engine::Camera>().farClipPlane = 400.0f;
+        for (int r = 0; r < kRiders; ++r) {
+            auto& rider = e.create("Rider");
+            riders.push_back(&rider);
+            for (int twin = 0; twin < 2; ++twin) {
+                auto& o = e.create("Twin", &rider);
+                auto* group = twin == 1 ? &o.add<engine::MeshGroup>() : nullptr;
+                for (std::size_t i = 0; i < shapes.size(); ++i) {
+                    const Shape& s = shapes[i];
+                    engine::MeshLook look;
+                    look.mesh = s.kind;
+                    // Red: the rider and the part; green: which twin.
+                    look.color = {static_cast<float>(r * 8 + static_cast<int>(i)) / 64.0f, static_cast<float>(twin), 0, 1};
+                    look.detail = s.detail;
+                    look.farFrom = kFarFrom;
+                    if (group) {
+                        group->add(look, s.at, glm::quat(glm::radians(s.turn)), s.scale);
+                        continue;
+                    }
+                    auto& part = e.create("", &o);
+                    part.transform().setLocalPosition(s.at);
+                    part.transform().setLocalScale(s.scale);
+                    if (s.turn != glm::vec3(0.0f)) part.transform().setLocalEulerAngles(s.turn);
+                    static_cast<engine::MeshLook&>(part.add<engine::MeshRenderer>()) = look;
+                }
+            }
+        }
+    });
+    using Entry = std::vector<float>;
+    const auto entriesOf = [&](float green) {
+        std::vector<Entry> out;
+        for (const auto& d : list().meshes) {
+            if (d.color.g != green) continue;
+            Entry e{static_cast<float>(d.kind), d.color.r};
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r) e.push_back(d.transform[c][r]);
+            }
+            out.push_back(e);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::size_t nearShown = 0, farShown = 0;
+    for (int f = 0; f < 240; ++f) {
+        // Two passes along the riders and back, with a jump from far off to beside them and one away again.
+        float z = f < 120 ? static_cast<float>(f) - 60.0f : 180.0f - static_cast<float>(f);
+        if (f >= 40 && f < 50) z = 25.0f;
+        if (f >= 160 && f < 165) z = -80.0f;
+        cam->transform().setPosition({std::sin(static_cast<float>(f) * 0.1f), 2.0f, z});
+        for (int r = 0; r < kRiders; ++r) {
+            if (r == 3 && f >= 60 && f < 100) continue; // asleep
+            const float phase = static_cast<float>(f) * 0.07f + static_cast<float>(r);
+            const float x = r == 0 ? 0.4f * std::sin(phase * 3.0f) : 1.5f + 0.5f * std::sin(phase); // the first across zero
+            riders[static_cast<std::size_t>(r)]->transform().glideTo({x, 0, 10.0f * static_cast<float>(r) + 9.0f * std::sin(phase)});
+        }
+        if (f == 70) riders[4]->setActive(false);
+        if (f == 75) riders[4]->setActive(true);
+        t.frames(1);
+        const std::vector<Entry> children = entriesOf(0.0f), parts = entriesOf(1.0f);
+        ASSERT_EQ(parts, children) << "frame " << f;
+        for (const Entry& e : parts) {
+            const auto part = static_cast<std::size_t>(std::lround(e[1] * 64.0f)) % 8;
+            if (shapes[part].detail == Detail::Near) ++nearShown;
+            if (shapes[part].detail == Detail::Far) ++farShown;
+        }
+    }
+    EXPECT_GT(nearShown, 100u);
+    EXPECT_GT(farShown, 100u);
+}
+
 // A gliding group's parts are filed with the matrices the full product gives, to the last bit: parts turned and
 // scaled (negative scales, negative zeros, odd values) on a group that glides under a parent that glides, turns and
 // scales too, often across zero or onto a zero of either sign, or to a value that is not finite.

@@ -58,6 +58,7 @@ void BM_GameFrame(benchmark::State& state) {
     auto e = std::make_unique<engine::Engine>();
     e->input().setScreenSize(540, 960);
     e->random().seed(14);
+    e->setDrawsNothing(true); // built as a simulated run builds it
     engine::Tweens::of(*e);
     engine::UiSystem::of(*e);
     engine::Physics3D::of(*e);

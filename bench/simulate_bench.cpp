@@ -2,7 +2,8 @@
 //
 // BM_GameFrame/L: one frame of "Game" at level L measured as game_frame_bench
 // measures level 14 (headless, logic only, the pointer held and swaying across
-// the lanes; the scene is loaded outside the timing).
+// the lanes; the scene is loaded outside the timing), in an engine that draws
+// nothing, as a simulated run's is, so both play the same scene.
 // BM_SimulatedRun/L: one whole simulated run of level L by the greedy bot: a
 // fresh engine, the scene's load, the bot's looks ahead and every frame. Its
 // "s/frame" counter is the run's time over its frames; the goal is within
@@ -58,6 +59,7 @@ void BM_GameFrame(benchmark::State& state) {
     auto e = std::make_unique<engine::Engine>();
     e->input().setScreenSize(540, 960);
     e->random().seed(14);
+    e->setDrawsNothing(true); // built as a simulated run builds it
     engine::Tweens::of(*e);
     engine::UiSystem::of(*e);
     engine::Physics3D::of(*e);

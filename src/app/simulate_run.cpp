@@ -103,6 +103,7 @@ void setUp(engine::Engine& e, std::uint64_t seed) {
     e.setClock(clock);
     e.input().setScreenSize(540, 960);
     e.random().seed(seed);
+    e.setDrawsNothing(true); // a run is never drawn: the looks' meshes are left out
     engine::Tweens::of(e);
     engine::UiSystem::of(e);
     engine::Physics3D::of(e);

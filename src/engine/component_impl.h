@@ -2,6 +2,7 @@
 // Template definitions that need GameObject, Component and Engine complete.
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/engine.h"
@@ -31,10 +32,38 @@ template <class T, class... A> T& GameObject::add(A&&... args) {
     return *c;
 }
 
+namespace detail {
+/// Whether a component is a T. A component's type number is its most derived type, so the answer is
+/// the same for every component of that number: a final T is told by the number alone, any other T
+/// by a cast the first time a number is asked about (a failing cast compares type names, and a scene's
+/// load asks thousands of times).
+template <class T> bool isA(const Component& c, std::uint32_t type) {
+    if constexpr (std::is_final_v<T>) {
+        return type == componentType<T>();
+    } else {
+        static std::vector<signed char> answers; // by type number: 0 not asked yet, 1 a T, -1 not
+        if (type < answers.size() && answers[type] != 0) return answers[type] > 0;
+        const bool yes = dynamic_cast<const T*>(&c) != nullptr;
+        if (type >= answers.size()) answers.resize(type + 1, 0);
+        answers[type] = yes ? 1 : -1;
+        return yes;
+    }
+}
+
+/// The component as a T, or null.
+template <class T> T* asA(Component* c, std::uint32_t type) {
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, std::remove_cv_t<T>>) {
+        return isA<T>(*c, type) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+} // namespace detail
+
 template <class T> T* GameObject::get() const {
     for (const auto& c : components_) {
         if (c->destroying_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::asA<T>(c.get(), c->type_)) return t;
     }
     return nullptr;
 }
@@ -54,7 +83,7 @@ template <class T> std::vector<T*> GameObject::getAllInChildren(bool includeInac
         if (!includeInactive && !o.activeInHierarchy()) return;
         for (const auto& c : o.components()) {
             if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::asA<T>(c.get(), c->type_)) out.push_back(t);
         }
     });
     return out;

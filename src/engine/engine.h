@@ -146,6 +146,10 @@ public:
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
     /// The one roster told of render parts (the render system); null for none.
     void setRenderRoster(RenderRoster* roster) { roster_ = roster; }
+    /// Nothing will ever draw this engine's scenes (the simulator's runs have no renderer and never get one),
+    /// so a scene may leave out what only shows. Off unless set.
+    void setDrawsNothing(bool nothing) { drawsNothing_ = nothing; }
+    bool drawsNothing() const { return drawsNothing_; }
 
     // ---- used by GameObject and Component ----
     void attach(Component& c);
@@ -203,6 +207,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
     RenderRoster* roster_ = nullptr;
+    bool drawsNothing_ = false;
     std::uint64_t interfaceVersion_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> roots_; // in hierarchy order

@@ -143,6 +143,49 @@ TEST_F(ObjectStorageTest, ASearchForAFinalTypeSeesItComeAndGo) {
     EXPECT_EQ(t->findFirstActive<Marker>(), nullptr) << "gone with its scene";
 }
 
+// A search by type answers from the component's type number after its first cast: the answers must
+// stay those of a cast, for bases, types beside them and a component whose Component part is not first.
+class Shape : public Component {};
+class Round : public Shape {};
+class Flat : public Component {};
+struct Noted {
+    virtual ~Noted() = default;
+    int note = 7;
+};
+class NotedShape : public Noted, public Shape {};
+
+TEST_F(ObjectStorageTest, ASearchByTypeFindsBasesAndNothingElse) {
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        a = &e.create("A");
+        b = &e.create("B", a);
+    });
+    Flat& flat = a->add<Flat>();
+    Round& round = a->add<Round>();
+    Shape& shape = b->add<Shape>();
+    NotedShape& noted = b->add<NotedShape>();
+    for (int pass = 0; pass < 2; ++pass) { // the second pass reads the answers kept by the first
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(a->get<Shape>(), &round) << "a base, past a type beside it";
+        EXPECT_EQ(a->get<Flat>(), &flat);
+        EXPECT_EQ(a->get<Round>(), &round);
+        EXPECT_EQ(b->get<Round>(), nullptr) << "a base is not the type derived from it";
+        EXPECT_EQ(b->get<Flat>(), nullptr);
+        EXPECT_EQ(b->get<Shape>(), &shape);
+        EXPECT_EQ(b->get<NotedShape>(), &noted) << "the address of the whole component";
+        ASSERT_NE(b->get<Noted>(), nullptr) << "an interface that is no component";
+        EXPECT_EQ(b->get<Noted>()->note, 7);
+        EXPECT_EQ(a->getAllInChildren<Shape>(), (std::vector<Shape*>{&round, &shape, &noted}));
+        EXPECT_EQ(a->get<Component>(), &flat);
+    }
+    GameObject& copy = t->instantiate(*a);
+    ASSERT_NE(copy.get<Round>(), nullptr) << "a copy keeps its type";
+    EXPECT_NE(copy.get<Round>(), &round);
+    EXPECT_EQ(copy.child(0)->get<Round>(), nullptr);
+    EXPECT_NE(copy.child(0)->get<NotedShape>(), nullptr);
+}
+
 // ---- handles and references -----------------------------------------------------
 
 class Pointer : public Component {

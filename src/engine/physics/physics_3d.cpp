@@ -402,7 +402,9 @@ void Physics3D::fixedStep(float /*dt*/) {
         if (resort) {
             dropGoneKeys();
             for (Key& k : order_) k.z = entries_[k.slot].center.z;
-            std::sort(order_.begin(), order_.end());
+            // The slot breaks ties, so any sort gives this order. A load's keys come patch by patch, in runs
+            // along z that sent the quicksort into its heap-sort fallback; a merge sort takes them faster.
+            std::stable_sort(order_.begin(), order_.end());
             for (std::size_t k = 0; k < order_.size(); ++k) position_[order_[k].slot] = static_cast<std::uint32_t>(k);
         }
         if (bodyEntriesStale_) {

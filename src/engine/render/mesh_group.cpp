@@ -47,17 +47,17 @@ namespace {
 using Placements = std::vector<glm::mat4>;
 
 std::size_t hashOf(const Placements& p) {
-    std::size_t h = p.size();
+    // Eight 64-bit words a placement, in four independent lanes: a lookup of the sets in use (one a group
+    // built) need not wait on one long chain of multiplies. Equal sets are told apart by their bits anyway.
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lane[4] = {p.size(), 1, 2, 3};
     for (const glm::mat4& m : p) {
-        for (int c = 0; c < 4; ++c) {
-            for (int r = 0; r < 4; ++r) {
-                std::uint32_t bits = 0;
-                std::memcpy(&bits, &m[c][r], sizeof bits);
-                h = h * 1099511628211ull ^ bits;
-            }
-        }
+        std::uint64_t w[8];
+        static_assert(sizeof w == sizeof m);
+        std::memcpy(w, &m, sizeof w);
+        for (int i = 0; i < 8; ++i) lane[i % 4] = (lane[i % 4] ^ w[i]) * kPrime;
     }
-    return h;
+    return static_cast<std::size_t>(((lane[0] * kPrime ^ lane[1]) * kPrime ^ lane[2]) * kPrime ^ lane[3]);
 }
 
 bool sameBits(const Placements& a, const Placements& b) {

@@ -123,6 +123,8 @@ std::vector<ParticleEffect::Particle> ParticleEffect::particles() const {
 }
 
 void ParticleEffect::emit(int count) {
+    // Particles only show: where nothing draws, an effect keeps its cycle (bursts fired, emitting or not) bare.
+    if (engine().drawsNothing()) return;
     count = std::min(count, maxParticles - particleCount());
     if (count <= 0) return;
     // The emitter's place and turn are the same for the whole burst: read them once.

@@ -83,7 +83,7 @@ public:
     void stop(bool withChildren = true, bool clear = false);
     /// Removes every particle alive.
     void clear(bool withChildren = true);
-    /// Emits count particles at once.
+    /// Emits count particles at once (none where the engine draws nothing).
     void emit(int count);
 
     /// Emitting, or with particles still alive.

@@ -77,7 +77,8 @@ engine::GameObject& build(engine::Engine& e, engine::GameObject& parent, const P
         return *into;
     }
     if (folds(part)) {
-        fold(parent, part, offset);
+        // A part that is only a mesh only shows: where nothing draws, it is left out.
+        if (!e.drawsNothing()) fold(parent, part, offset);
         return parent;
     }
     engine::GameObject& o = buildTop(e, parent, part, offset);
@@ -90,7 +91,7 @@ engine::GameObject& buildTop(engine::Engine& e, engine::GameObject& parent, cons
     o.transform().setLocalPosition(part.at + offset);
     if (part.scale) o.transform().setLocalScale(*part.scale);
     if (part.turn != glm::vec3(0.0f)) o.transform().setLocalEulerAngles(part.turn);
-    if (part.mesh) {
+    if (part.mesh && !e.drawsNothing()) {
         auto& mesh = o.add<engine::MeshRenderer>(*part.mesh, part.colour);
         mesh.unlit = part.unlit;
         mesh.castShadows = part.shadows;
@@ -111,7 +112,7 @@ void buildBelow(engine::Engine& e, engine::GameObject& top, const Part& part) {
 }
 
 void build(engine::Engine& e, engine::GameObject& parent, const Look& look, glm::vec3 offset) {
-    const auto folded = static_cast<std::size_t>(std::count_if(look.begin(), look.end(), folds));
+    const auto folded = e.drawsNothing() ? 0 : static_cast<std::size_t>(std::count_if(look.begin(), look.end(), folds));
     if (folded > 0) {
         engine::MeshGroup& g = groupOn(parent);
         g.reserve(g.size() + folded);

@@ -3,6 +3,8 @@
 // parent with its place, size and turn, and a mesh or words when it has them.
 // A part that is only a mesh, unnamed and with nothing below it, becomes a part
 // of its parent's mesh group instead (it draws the same and costs no object).
+// Where nothing draws (Engine::drawsNothing), the meshes are left out: the
+// objects, names, words and everything else of a look are built as always.
 #include "engine/engine.h"
 #include "game/content/art.h"
 

@@ -231,8 +231,11 @@ engine::ParticleEffect& screenBurst(engine::Engine& e, const std::string& name, 
     auto& screen = o.add<ScreenParticles>();
     screen.effect = &fx;
     screen.unit = 500.0f; // about as big as the burst looks half a screen in front of the camera
+    // The stars are pictures only: where nothing draws, none are made (nor would the effect bear particles).
     int most = 0;
-    for (const engine::ParticleBurst& b : fx.bursts) most += b.count * std::max(1, b.cycles);
+    if (!e.drawsNothing()) {
+        for (const engine::ParticleBurst& b : fx.bursts) most += b.count * std::max(1, b.cycles);
+    }
     for (int i = 0; i < most; ++i) {
         engine::Image& star = picture(e, {.parent = &o, .sprite = "Star"});
         star.gameObject().setActive(false);

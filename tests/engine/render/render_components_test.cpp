@@ -77,6 +77,21 @@ TEST_F(Effects, BurstsEmitTheirCountsAtTheirTimesAndTheCycleEnds) {
     EXPECT_FALSE(effect->isPlaying());
 }
 
+TEST_F(Effects, WhereNothingDrawsTheCycleRunsWithoutParticles) {
+    t->setDrawsNothing(true);
+    effect->play();
+    EXPECT_TRUE(effect->isEmitting());
+    effect->emit(5);
+    EXPECT_EQ(effect->particleCount(), 0);
+    EXPECT_EQ(child->particleCount(), 0);
+    t.run(0.55); // past the second burst
+    EXPECT_EQ(effect->particleCount(), 0);
+    EXPECT_TRUE(effect->isEmitting());
+    t.run(0.5);
+    EXPECT_FALSE(effect->isEmitting()) << "the cycle ends as it does with particles";
+    EXPECT_FALSE(effect->isPlaying());
+}
+
 TEST_F(Effects, ChangedBurstCountsApplyToTheNextPlayAndStopCanClear) {
     effect->bursts[0].count = 40;
     effect->play();

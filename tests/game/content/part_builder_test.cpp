@@ -75,4 +75,33 @@ TEST(PartBuilder, OnlyMeshesFoldIntoTheGroupPlacedAsChildrenAndTaggedForDistance
     EXPECT_EQ(body->child(0)->get<engine::MeshRenderer>()->detail, Detail::Near) << "the near look's own objects too";
 }
 
+TEST(PartBuilder, WhereNothingDrawsALookIsItsObjectsAndWordsWithoutMeshes) {
+    testing_support::TestEngine t;
+    t->setDrawsNothing(true);
+    const content::Look look = {
+        {.at = {0, 0.1f, 0}, .mesh = MeshKind::Box},
+        {.name = "Head", .at = {0, 1.4f, 0}, .mesh = MeshKind::Sphere},
+        {.at = {0.3f, 1.1f, -0.3f}, .text = content::WorldText{.words = "$"}},
+        {.at = {0, 2, 0}, .mesh = MeshKind::Box, .parts = {{.name = "Tip", .at = {0, 1, 0}, .mesh = MeshKind::Cone}}},
+    };
+    const content::FarLook far{.look = {{.at = {0, 0.5f, 0}, .mesh = MeshKind::Box}}, .size = 1.7f, .pixels = 30.0f};
+    engine::GameObject* body = nullptr;
+    t.load("look", [&](engine::Engine& e) {
+        body = &e.create("Body");
+        content::build(e, *body, look);
+        content::buildFar(e, *body, far);
+    });
+    t.frames(1);
+    ASSERT_EQ(body->childCount(), 3u);
+    EXPECT_EQ(body->child(0)->name(), "Head");
+    EXPECT_EQ(body->child(0)->transform().localPosition(), glm::vec3(0, 1.4f, 0));
+    EXPECT_NE(body->child(1)->get<engine::TextLabel>(), nullptr) << "words are read, not only shown";
+    EXPECT_NE(body->child(2)->find("Tip"), nullptr) << "a named part below an unnamed one";
+    int meshes = 0;
+    body->walk([&](engine::GameObject& o) {
+        meshes += (o.get<engine::MeshGroup>() ? 1 : 0) + (o.get<engine::MeshRenderer>() ? 1 : 0);
+    });
+    EXPECT_EQ(meshes, 0);
+}
+
 } // namespace

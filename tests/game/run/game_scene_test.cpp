@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/mesh_group.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/ui/image.h"
 #include "game/flow/track_progress.h"
@@ -271,6 +273,52 @@ TEST_F(GameSceneTest, ALevelPlayedTwiceWithTheSameSeedEndsTheSame) {
     const auto first = playOnce();
     EXPECT_GT(first[1], 30.0) << "the character got well into the level";
     EXPECT_EQ(playOnce(), first);
+}
+
+TEST_F(GameSceneTest, ALevelBuiltWhereNothingDrawsHasNoMeshesAndPlaysTheSame) {
+    // The simulator's engines draw nothing and leave the looks' meshes out: what is played must not change.
+    setLevel(12); // pickpockets and gliding items among the patches
+    struct Played {
+        std::vector<std::string> named; // every named active object with its place, in hierarchy order
+        double money = 0, tier = 0;
+        int meshes = 0;
+    };
+    auto playOnce = [](bool drawsNothing) {
+        testing_support::TestEngine game;
+        engine::Physics3D::of(game.engine());
+        game->setDrawsNothing(drawsNothing);
+        game->random().seed(7);
+        game.load("Game", scenes::buildGame);
+        Played p;
+        auto look = [&] {
+            game->visitActive([&](GameObject& o) {
+                if (o.name().empty()) return;
+                const glm::vec3 at = o.transform().position();
+                p.named.push_back(o.name() + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                                  std::to_string(at.z));
+            });
+        };
+        game.hold(true, 0.65f);
+        game.run(6);
+        look();
+        game.hold(true, 0.35f);
+        game.run(14);
+        look();
+        game->forEachActive([&](GameObject& o) {
+            p.meshes += (o.get<engine::MeshGroup>() ? 1 : 0) + (o.get<engine::MeshRenderer>() ? 1 : 0);
+        });
+        p.money = GameManager::CurrentMoney;
+        p.tier = static_cast<double>(GameManager::welthStatus);
+        return p;
+    };
+    const Played drawn = playOnce(false);
+    const Played undrawn = playOnce(true);
+    EXPECT_GT(drawn.meshes, 100);
+    EXPECT_EQ(undrawn.meshes, 0);
+    EXPECT_EQ(undrawn.named, drawn.named);
+    EXPECT_EQ(undrawn.money, drawn.money);
+    EXPECT_EQ(undrawn.tier, drawn.tier);
+    EXPECT_NE(drawn.money, 0.0) << "the run met something";
 }
 
 } // namespace

@@ -1107,6 +1107,15 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string& error, co
     glReleaseShaderCompiler();
 #if defined(__GLIBC__)
     if (m.programs->compiled() > 0) malloc_trim(0);
+    // A software GL (Mesa's llvmpipe) keeps a frame's triangles in 64 KB blocks it frees when the frame is
+    // drawn, some 300 bytes a triangle: megabytes a frame. By default the heap hands its free top back to the
+    // system as soon as a few hundred kilobytes lie there, so every frame faulted those pages in again, on the
+    // game's own thread, which sets the triangles up (at level 30 some 300 faults a frame and a quarter of
+    // that thread's time). So the top is kept until far more than a frame's worth is free, and blocks under
+    // 4 MB come from the heap rather than pages mapped for each (setting either stops glibc from raising its
+    // own limits as it goes, so both are set).
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
 
     glUseProgram(m.program);

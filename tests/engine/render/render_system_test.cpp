@@ -278,16 +278,18 @@ TEST_F(Frame, ALookWithAFarVersionShowsOneVersionByDistance) {
     EXPECT_EQ(shown(0.0f), (std::vector<float>{0.0f, 0.25f, 0.5f})) << "no camera: every part is listed";
 }
 
+// A part of a look as the twin tests below lay it out, once as a group's part and once as a child object.
+struct Shape {
+    engine::MeshKind kind;
+    glm::vec3 at, turn, scale;
+    engine::MeshLook::Detail detail;
+};
+
 // A mesh group draws what child objects with a mesh renderer each would, to the last bit of every matrix: twins
 // side by side (children on one, a group on the other) walk, glide, turn and switch versions with distance while
 // the camera passes them, gain parts while shown, go and come back, and are copied.
 TEST_F(Frame, AMeshGroupDrawsWhatChildObjectsWithOneMeshEachDraw) {
     using Detail = engine::MeshLook::Detail;
-    struct Shape {
-        engine::MeshKind kind;
-        glm::vec3 at, turn, scale;
-        Detail detail;
-    };
     // Some far, some turned, one under the size cut from a few units on, one translucent.
     const std::vector<Shape> shapes = {
         {engine::MeshKind::Box, {0, 0.1f, 0}, {0, 0, 0}, {0.34f, 0.05f, 0.9f}, Detail::Always},
@@ -419,11 +421,6 @@ TEST_F(Frame, AMeshGroupDrawsWhatChildObjectsWithOneMeshEachDraw) {
 // back, and each draws, to the last bit, what its twin of child objects with a mesh renderer each draws.
 TEST_F(Frame, APartALookLeftBehindShowsWhereItsGlidesPutItWhenItIsDue) {
     using Detail = engine::MeshLook::Detail;
-    struct Shape {
-        engine::MeshKind kind;
-        glm::vec3 at, turn, scale;
-        Detail detail;
-    };
     const std::vector<Shape> shapes = {
         {engine::MeshKind::Sphere, {0, 1.2f, 0}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, Detail::Near},
         {engine::MeshKind::Box, {0.3f, 0.6f, -0.2f}, {0, 30, 0}, {0.2f, 0.8f, 0.2f}, Detail::Near},

@@ -75,29 +75,10 @@ public:
         const float from = zMin - kMargin, to = zMax + kMargin;
         const int first = std::max(0, cellOf(from - 0.5f * kLongSwing) - firstCell_);
         const int last = std::min(static_cast<int>(cells_.size()) - 1, cellOf(to + 0.5f * kLongSwing) - firstCell_);
-        near_.clear();
         for (int n = first; n <= last; ++n) {
             for (const Filed& f : cells_[static_cast<std::size_t>(n)]) {
-                if (f.zHi >= from && f.zLo <= to) near_.push_back(f.mover);
+                if (f.zHi >= from && f.zLo <= to) f.mover->place(time);
             }
-        }
-        // A mover's glide walks its object and the objects below it, which lie apart in memory: those of the movers
-        // a few ahead are asked for meanwhile (the mover, then its object, then the first one below it).
-        const std::size_t count = near_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + 8 < count) __builtin_prefetch(near_[i + 8]);
-            if (i + 4 < count) {
-                const engine::GameObject& o = near_[i + 4]->gameObject();
-                __builtin_prefetch(&o.transform());
-                __builtin_prefetch(reinterpret_cast<const char*>(&o.transform()) + 64);
-            }
-            if (i + 2 < count) {
-                if (const engine::GameObject* below = near_[i + 2]->gameObject().child(0)) {
-                    __builtin_prefetch(&below->transform());
-                    __builtin_prefetch(reinterpret_cast<const char*>(&below->transform()) + 64);
-                }
-            }
-            near_[i]->place(time);
         }
     }
 
@@ -173,7 +154,6 @@ private:
     int firstCell_ = 0;
     std::vector<MoverItem*> waiting_;
     std::vector<MoverItem*> everyFrame_;
-    std::vector<MoverItem*> near_; ///< scratch of preUpdate(): the movers it places, in order
 };
 
 void MoverItem::onEnable() { MoverTrack::of(engine()).add(*this); }

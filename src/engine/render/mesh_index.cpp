@@ -66,6 +66,13 @@ MeshIndex::~MeshIndex() {
         for (auto& c : row.cells) std::for_each(c.meshes.begin(), c.meshes.end(), drop);
     }
     std::for_each(wide_.meshes.begin(), wide_.meshes.end(), drop);
+    // A group whose parts were all left out of their stretches is found where it waits to be worked out.
+    for (MeshGroup* g : lagging_) {
+        if (g && !g->parts_.empty()) drop(&g->parts_.front());
+    }
+    for (FiledMesh* m : queued_) {
+        if (m) drop(m);
+    }
 }
 
 void MeshIndex::enter(FiledMesh& mesh) {
@@ -175,6 +182,11 @@ inline void MeshIndex::glidePart(MeshGroup& group, std::size_t i, const glm::mat
     const glm::vec3 moved(world[0] * t.x + world[1] * t.y + world[2] * t.z + world[3] * t.w);
     part.world_[3] = moved;
     part.centre_ = moved;
+    if (part.cellSlot_ == kOut) { // left behind out of its stretch: back in the one it stands in now
+        fileIn(part, placeOf(moved, part.radius_));
+        lastCell = nullptr; // the row may have grown
+        return;
+    }
     if (!staysIn(part, moved.z)) {
         queue(part); // to another stretch: the queue moves it
         return;
@@ -218,7 +230,12 @@ void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
             }
             const std::uint8_t bit = bitOf(part.detail);
             if ((leave & bit) != 0) { // one queued meanwhile is worked out by the queue
-                if (!part.lagging_) part.lagging_ = true;
+                if (!part.lagging_) {
+                    part.lagging_ = true;
+                    // Out of its stretch until it is worked out again: a frame's walk passes over no part of a
+                    // version it does not show (a long level has a thousand of them in view).
+                    if (part.queueSlot_ < 0) unfile(part);
+                }
                 group.lagging_ |= bit;
                 continue;
             }
@@ -347,7 +364,10 @@ void MeshIndex::file(FiledMesh& mesh) {
     mesh.centre_ = b.centre;
     mesh.radius_ = b.radius;
     mesh.boundsKind_ = mesh.mesh;
-    const Place place = placeOf(mesh.centre_, mesh.radius_);
+    fileIn(mesh, placeOf(mesh.centre_, mesh.radius_));
+}
+
+void MeshIndex::fileIn(FiledMesh& mesh, Place place) {
     Cell& c = cell(place);
     mesh.cellSlot_ = static_cast<std::uint32_t>(c.meshes.size());
     c.meshes.push_back(&mesh);
@@ -357,12 +377,14 @@ void MeshIndex::file(FiledMesh& mesh) {
 }
 
 void MeshIndex::unfile(FiledMesh& mesh) {
+    if (mesh.cellSlot_ == kOut) return;
     Cell& c = cell({mesh.row_, mesh.cell_});
     std::vector<FiledMesh*>& list = c.meshes;
     // The last of the stretch takes its place: opaque meshes need no order, translucent ones are sorted.
     list[mesh.cellSlot_] = list.back();
     list[mesh.cellSlot_]->cellSlot_ = mesh.cellSlot_;
     list.pop_back();
+    mesh.cellSlot_ = kOut;
     if (list.empty()) c.forget(); // its box starts afresh
 }
 
@@ -383,6 +405,10 @@ void MeshIndex::refileQueued() {
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
         m->lagging_ = false;
+        if (m->cellSlot_ == kOut) { // a part left behind out of its stretch is filed afresh
+            file(*m);
+            continue;
+        }
         const Place before{m->row_, m->cell_};
         const glm::mat4 world = worldNow(*m);
         // Moved without turning or scaling (a glide, itself or with its parent): its radius stays.

@@ -13,8 +13,9 @@
 // Opaque meshes come out in no particular order (the depth test sorts them
 // out); translucent ones in the order they were filed, as blending needs.
 // A gliding group leaves the parts of its look's version the last frame did
-// not show where they stood; before its walk a frame works out those that may
-// show in it, so what it draws is what it would draw had they glided too.
+// not show where they stood, out of their stretches; before its walk a frame
+// works out those that may show in it and files them again, so what it draws
+// is what it would draw had they glided too.
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -108,8 +109,13 @@ private:
     void shift(FiledMesh& mesh, const glm::vec3& moved);
     void enter(FiledMesh& mesh);
     void leave(FiledMesh& mesh);
+    /// Reads its placement and files it by its bounds.
     void file(FiledMesh& mesh);
+    /// Files it in that stretch, its bounds as they are.
+    void fileIn(FiledMesh& mesh, Place place);
+    /// Takes it out of its stretch (the cellSlot_ of one out of every stretch is kOut).
     void unfile(FiledMesh& mesh);
+    static constexpr std::uint32_t kOut = 0xffffffffu;
     void refileQueued();
     /// One part of a glided group: its translation is worked out from the group's `world`, as the full product
     /// gives it, and it is filed again at once while it stays in its stretch (`last`, `lastCell`: the stretch the

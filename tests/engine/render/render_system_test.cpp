@@ -10,11 +10,13 @@
 #include <tuple>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_group.h"
+#include "engine/render/mesh_index.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_system.h"
@@ -503,6 +505,40 @@ TEST_F(Frame, APartALookLeftBehindShowsWhereItsGlidesPutItWhenItIsDue) {
     }
     EXPECT_GT(nearShown, 100u);
     EXPECT_GT(farShown, 100u);
+}
+
+// An index that goes before a group whose parts it left out of their stretches (every part of a version the view
+// does not show) lets go of it all the same: the group's next glide, and its end, no longer reach the index.
+TEST(MeshIndexAlone, AnIndexGoneFirstLetsGoOfAGroupWhosePartsItLeftBehind) {
+    TestEngine t; // no render system: only the index below files the group
+    engine::GameObject* rider = nullptr;
+    engine::MeshGroup* group = nullptr;
+    t.load("rider", [&](engine::Engine& e) {
+        rider = &e.create("Rider");
+        group = &rider->add<engine::MeshGroup>();
+        engine::MeshLook look;
+        look.detail = engine::MeshLook::Detail::Near;
+        look.farFrom = 0.01f; // hidden from a few units off
+        group->add(look, {0, 0.5f, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1.0f));
+        group->add(look, {0, 1.5f, 0}, glm::quat(1, 0, 0, 0), glm::vec3(0.5f));
+    });
+    {
+        engine::MeshIndex index;
+        index.add(*group);
+        const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 1000.0f) *
+                                   glm::lookAt(glm::vec3(0, 2, -400), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        std::vector<platform::MeshDraw> out;
+        for (int f = 0; f < 3; ++f) { // the first walk learns the near version is out of sight; the next glides leave it
+            rider->transform().glideTo({0.1f * static_cast<float>(f + 1), 0, 0});
+            out.clear();
+            index.collect(viewProj, 500.0f, out);
+        }
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(index.size(), 2u);
+    }
+    rider->transform().glideTo({0.5f, 0, 0});
+    rider->transform().setLocalPosition({-0.5f, 0, 0});
+    t.frames(1);
 }
 
 // A gliding group's parts are filed with the matrices the full product gives, to the last bit: parts turned and

@@ -26,7 +26,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void placementChanged() override;
-    /// A glide: its shape is worked out at once, while its transforms are at hand, and only filed at the next step.
+    /// A glide: only its place along z is worked out from `world` (its shape, when it may meet a body), and it is
+    /// filed at the next step.
     void placementGlided(const glm::mat4& world) override;
 
 protected:
@@ -43,6 +44,10 @@ private:
     int slot_ = -1;       // index in the world's list while registered
     bool queued_ = false; // its world shape is to be worked out again at the next step
     bool worked_ = false; // its entry was worked out at a glide, and nothing changed since
+    // Its entry's placement is not worked out since it glided (its place along z is, from its world matrix):
+    // 1 when it glided since the last step, 2 when not. The step works it out once it may meet a body or stops.
+    std::uint8_t sketched_ = 0;
+    int sketchSlot_ = -1; // where in the world's list of such colliders
     int queueSlot_ = -1;  // where in the world's queue, while queued
     std::uint64_t serial_ = 0; // when it joined its world: new contacts are told in this order
 };

@@ -129,9 +129,9 @@ void Collider::placementChanged() {
     if (world_) world_->queue(*this);
 }
 
-void Collider::placementGlided(const glm::mat4& /*world*/) {
+void Collider::placementGlided(const glm::mat4& world) {
     if (world_) {
-        world_->glided(*this);
+        world_->glided(*this, world);
     } else {
         worked_ = false;
     }
@@ -170,6 +170,11 @@ void Physics3D::remove(Collider& c) {
     if (c.world_ != this) return;
     c.transform().removeWatch(c);
     c.worked_ = false;
+    if (c.sketched_ != 0) {
+        sketched_[static_cast<std::size_t>(c.sketchSlot_)] = nullptr;
+        c.sketched_ = 0;
+        c.sketchSlot_ = -1;
+    }
     if (c.queued_) {
         // The last of the queue takes its place: the order of the queue changes nothing.
         const auto at = static_cast<std::size_t>(c.queueSlot_);
@@ -212,11 +217,42 @@ void Physics3D::remove(Rigidbody& b) {
     bodiesChanged_ = true;
 }
 
-// The shape comes from the local values of its transforms, which a glide has just been through: worked out now,
-// they need not be read again at the step. Any change before the step is told (the transform is fresh), and has
-// it worked out there instead.
-void Physics3D::glided(Collider& c) {
-    refreshEntry(static_cast<std::size_t>(c.slot_));
+// A glide moves a collider without turning or scaling it. A body's collider is worked out now, while the glide has
+// its transforms at hand. Any other (in a long level, a hundred gliders ahead of the one body) is far from every
+// body most of the time: only the z it is filed by is worked out, from its world matrix, and its reach (its scale
+// is what it was). The step works out the rest from the same local values the moment it may come within reach of
+// a body, or once it stops gliding, so every shape the step tests is what working it out here would give. Any
+// change before the step is told (the transform is fresh), and has it worked out there instead.
+void Physics3D::glided(Collider& c, const glm::mat4& world) {
+    const auto slot = static_cast<std::size_t>(c.slot_);
+    Entry& e = entries_[slot];
+    const bool changed = c.queued_ && !c.worked_; // a change since the step: more than a glide
+    const float z = (world * glm::vec4(c.center, 1.0f)).z;
+    if (e.body >= 0 || bodiesChanged_ || changed || !std::isfinite(z)) {
+        if (c.sketched_ != 0) {
+            sketched_[static_cast<std::size_t>(c.sketchSlot_)] = nullptr;
+            c.sketched_ = 0;
+            c.sketchSlot_ = -1;
+        }
+        refreshEntry(slot);
+        c.worked_ = true;
+        queue(c);
+        return;
+    }
+    e.key = z;
+    e.shaped = false;
+    const glm::vec3 absScale = glm::abs(e.placement.scale);
+    if (c.kind_ == Collider::Kind::Sphere) {
+        e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
+    } else {
+        e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
+    }
+    maxReach_ = std::max(maxReach_, e.reach);
+    if (c.sketched_ == 0) {
+        c.sketchSlot_ = static_cast<int>(sketched_.size());
+        sketched_.push_back(&c);
+    }
+    c.sketched_ = 1;
     c.worked_ = true;
     queue(c);
 }
@@ -247,6 +283,7 @@ void Physics3D::refreshEntry(std::size_t slot) {
     });
     const Placement& p = e.placement;
     e.center = c.center == glm::vec3(0.0f) ? p.position : p.position + p.rotation * (p.scale * c.center);
+    e.key = e.center.z;
     const glm::vec3 absScale = glm::abs(p.scale);
     if (c.kind_ == Collider::Kind::Sphere) {
         e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
@@ -284,7 +321,7 @@ void Physics3D::dropGoneKeys() {
 }
 
 void Physics3D::placeInOrder(std::size_t slot) {
-    const float z = entries_[slot].center.z;
+    const float z = entries_[slot].key;
     std::uint32_t at = position_[slot];
     if (at == kUnplaced) {
         const Key key{z, static_cast<std::uint32_t>(slot)};
@@ -390,7 +427,10 @@ void Physics3D::fixedStep(float /*dt*/) {
             c->queued_ = false;
             c->queueSlot_ = -1;
             const auto slot = static_cast<std::size_t>(c->slot_);
-            if (!c->worked_ || everyEntry) refreshEntry(slot);
+            if (!c->worked_ || everyEntry) {
+                refreshEntry(slot);
+                c->sketched_ = 0; // worked out: its slot in the list is let go below
+            }
             c->worked_ = false;
             if (resort) {
                 if (position_[slot] == kUnplaced) order_.push_back({0.0f, static_cast<std::uint32_t>(slot)});
@@ -401,7 +441,7 @@ void Physics3D::fixedStep(float /*dt*/) {
         queue_.clear();
         if (resort) {
             dropGoneKeys();
-            for (Key& k : order_) k.z = entries_[k.slot].center.z;
+            for (Key& k : order_) k.z = entries_[k.slot].key;
             // The slot breaks ties, so any sort gives this order. A load's keys come patch by patch, in runs
             // along z that sent the quicksort into its heap-sort fallback; a merge sort takes them faster.
             std::stable_sort(order_.begin(), order_.end());
@@ -414,6 +454,7 @@ void Physics3D::fixedStep(float /*dt*/) {
                 if (entries_[i].body >= 0) bodyEntries_.push_back(static_cast<std::uint32_t>(i));
             }
         }
+        workOutSketched();
         for (const std::uint32_t i : bodyEntries_) {
             const Entry& a = entries_[i];
             const Collider& ca = *colliders_[i];
@@ -473,6 +514,38 @@ void Physics3D::fixedStep(float /*dt*/) {
         deliver(e.a, e.bodyA, e.b);
         deliver(e.b, e.bodyB, e.a);
     }
+}
+
+// Whether a collider filed at z with this reach may come within a body's search along z: the step's own window
+// (the reaches and its pad) and more, for the rounding that tells a z from a world matrix apart from the one
+// worked out from the placement.
+bool Physics3D::nearBody(float z, float reach) const {
+    for (const std::uint32_t i : bodyEntries_) {
+        const Entry& a = entries_[i];
+        const float span = a.reach + std::max(maxReach_, reach);
+        const float far = std::abs(a.center.z) + std::abs(z) + span;
+        if (!(std::abs(z - a.center.z) > span + 0.5f + 1e-4f * far)) return true; // also when not a number
+    }
+    return false;
+}
+
+void Physics3D::workOutSketched() {
+    std::size_t kept = 0;
+    for (Collider* c : sketched_) {
+        if (!c || c->sketched_ == 0) continue;
+        const auto slot = static_cast<std::size_t>(c->slot_);
+        if (c->sketched_ == 2 || nearBody(entries_[slot].key, entries_[slot].reach)) {
+            refreshEntry(slot);
+            placeInOrder(slot);
+            c->sketched_ = 0;
+            c->sketchSlot_ = -1;
+            continue;
+        }
+        c->sketched_ = 2; // glided this step: a glide before the next keeps it so
+        c->sketchSlot_ = static_cast<int>(kept);
+        sketched_[kept++] = c;
+    }
+    sketched_.resize(kept);
 }
 
 void Physics3D::deliver(HandleId self, HandleId body, HandleId other) {

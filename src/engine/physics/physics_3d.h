@@ -75,8 +75,12 @@ private:
     void remove(Rigidbody& b);
     /// The collider's shape is to be worked out again at the next step.
     void queue(Collider& c);
-    /// It glided: its entry is worked out now and filed along z at the next step.
-    void glided(Collider& c);
+    /// It glided to `world`: its place along z is worked out now (all of its entry for a body's collider), and it is
+    /// filed along z at the next step.
+    void glided(Collider& c, const glm::mat4& world);
+    /// The colliders that glided far from every body are worked out where they may meet one, or stopped gliding.
+    void workOutSketched();
+    bool nearBody(float z, float reach) const;
     void refreshEntry(std::size_t slot);
     void placeInOrder(std::size_t slot);
     void dropFromOrder(std::size_t slot);
@@ -85,6 +89,7 @@ private:
     struct Entry {
         Placement placement;
         glm::vec3 center{0.0f}; // of the shape, in the world
+        float key = 0.0f;       // the z it is filed by along the track: center.z, or where a glide put it
         float reach = 0.0f;     // radius of a sphere around the shape
         bool shaped = false;    // `shape` has been worked out in this step
         WorldShape shape;
@@ -107,6 +112,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Entry> entries_; // by slot, like colliders_
     std::vector<Collider*> queue_;
+    std::vector<Collider*> sketched_; // colliders whose entries wait to be worked out since they glided (null: gone)
     struct Key {
         float z;
         std::uint32_t slot;

@@ -382,4 +382,48 @@ TEST_F(Physics3DTest, AGlidersColliderIsWhereItsGlideAndAnyChangeAfterItPutIt) {
     EXPECT_GT(touched, 50);
 }
 
+// Gliders far from every body along a long track: some glide every frame, some rest for a while, one jumps from far
+// off to beside the player in one glide, one grows while far off, and the contacts are those of testing every pair
+// where they stand, frame after frame, as the player walks the length of them.
+TEST_F(Physics3DTest, GlidersFarFromTheBodyMeetItWhereverTheirGlidesPutThem) {
+    GameObject& player = sphere("player", {0, 0, -4}, 0.5f, false);
+    player.add<Rigidbody>();
+    GameObject& track = t->create("track");
+    track.transform().setLocalScale(glm::vec3(1.25f)); // the track's items are scaled
+    std::vector<GameObject*> gliders, bodies;
+    for (int g = 0; g < 60; ++g) {
+        GameObject& glider = t->create("glider", &track);
+        glider.transform().setLocalPosition({0, 0, static_cast<float>(g) * 3.0f});
+        gliders.push_back(&glider);
+        bodies.push_back(&box("body", {0, 0.8f, 0}, {0.6f, 1.5f, 0.5f}, true, &glider));
+    }
+    int touched = 0;
+    for (int f = 0; f < 900; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        for (GameObject* b : bodies) (void)b->transform().world(); // fresh, as the draw leaves them
+        const float walked = -4.0f + 0.26f * static_cast<float>(f);
+        player.transform().setLocalPosition({0.8f * std::sin(static_cast<float>(f) * 0.05f), 0, walked});
+        for (std::size_t g = 0; g < gliders.size(); ++g) {
+            if (g % 5 == 1 && (f / 40) % 2 == 1) continue; // resting
+            const float phase = static_cast<float>(f) * 0.06f * static_cast<float>(1 + g % 3) + static_cast<float>(g);
+            const float z = static_cast<float>(g) * 3.0f + (g % 2 == 0 ? 1.2f * std::sin(phase) : 0.0f);
+            const float x = g % 3 == 0 ? 1.4f * std::sin(phase * 0.7f) : 0.9f + 0.5f * std::sin(phase * 0.7f); // some across zero
+            gliders[g]->transform().glideTo({x, 0, z});
+        }
+        if (f % 150 == 100) { // one from far ahead lands beside the player for a frame
+            GameObject& jumper = *gliders[(static_cast<std::size_t>(f) / 150 * 17 + 40) % gliders.size()];
+            jumper.transform().glideTo({player.transform().localPosition().x, 0, walked / 1.25f});
+        }
+        if (f == 300) bodies[58]->get<BoxCollider>()->size = {6.0f, 1.5f, 30.0f}; // grows while far off
+        std::size_t overlapping = 0;
+        for (GameObject* b : bodies) {
+            if (Physics3D::overlaps(*player.get<SphereCollider>(), *b->get<BoxCollider>())) ++overlapping;
+        }
+        t.frames(1);
+        ASSERT_EQ(world->contactCount(), overlapping);
+        touched += overlapping > 0 ? 1 : 0;
+    }
+    EXPECT_GT(touched, 60);
+}
+
 } // namespace

@@ -40,6 +40,7 @@ void MeshGroup::add(const MeshLook& look, const glm::vec3& position, const glm::
     }
     locals_->push_back(Transform::localMatrixOf(position, rotation, scale));
     parts_.emplace_back(look);
+    runsKnown_ = false;
     if (index_) index_->addPart(*this, n);
 }
 

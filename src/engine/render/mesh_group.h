@@ -37,7 +37,10 @@ public:
 
     std::size_t size() const { return parts_.size(); }
     /// A part's look, to read or change (a change to its kind or size shows once the object moves).
-    MeshLook& look(std::size_t i) { return parts_[i]; }
+    MeshLook& look(std::size_t i) {
+        runsKnown_ = false; // its version may change
+        return parts_[i];
+    }
     const MeshLook& look(std::size_t i) const { return parts_[i]; }
     /// A part's placement on this object.
     const glm::mat4& localMatrix(std::size_t i) const { return (*locals_)[i]; }
@@ -62,6 +65,19 @@ private:
     std::uint8_t leave_ = 0;
     std::uint8_t lagging_ = 0;
     bool glidedSince_ = false; ///< glided since the draw last looked at it
+    // The parts in runs of one version, and the versions' switches, as a glide walks them (learnt at a glide after
+    // a part is added or its look may have changed).
+    struct Run {
+        std::uint32_t begin, end;
+        MeshLook::Detail detail;
+    };
+    std::vector<Run> runs_;
+    bool runsKnown_ = false;
+    bool hasVersions_ = false;
+    float runsFarMin_ = 0.0f, runsNearMax_ = 0.0f;
+    // Versions every part of which a glide left out of its stretch: the next glides pass over them unread, until
+    // one of the group's parts is worked out again.
+    std::uint8_t leftWhole_ = 0;
     int laggingSlot_ = -1;     ///< in the index's list of groups to look at, while there
     // The switches of its versions' parts at the last glide: the nearest of the far parts', the farthest of the near.
     float farMin_ = 0.0f, nearMax_ = 0.0f;

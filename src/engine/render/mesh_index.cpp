@@ -136,6 +136,7 @@ void MeshIndex::queue(FiledMesh& mesh) {
 void MeshIndex::queue(MeshGroup& group) {
     for (FiledMesh& part : group.parts_) queue(part);
     group.lagging_ = 0; // the queue works out the parts left behind too
+    group.leftWhole_ = 0;
 }
 
 // What refileQueued() does for a glide, done on the walk that tells of it, while the mesh is at hand: the gliders in
@@ -173,7 +174,10 @@ std::uint8_t bitOf(MeshLook::Detail d) { return static_cast<std::uint8_t>(1u << 
 
 inline void MeshIndex::glidePart(MeshGroup& group, std::size_t i, const glm::mat4& world, Place& last, Cell*& lastCell) {
     FiledMesh& part = group.parts_[i];
-    part.lagging_ = false;
+    if (part.lagging_) {
+        part.lagging_ = false;
+        group.leftWhole_ = 0;
+    }
     if (part.queueSlot_ >= 0 || part.boundsKind_ != part.mesh) {
         queue(part);
         return;
@@ -208,46 +212,67 @@ void MeshIndex::glided(MeshGroup& group, const glm::mat4& world) {
         queue(group); // its parts' first three columns may change too
         return;
     }
-    const std::size_t n = group.parts_.size();
+    if (!group.runsKnown_) learnRuns(group);
     const std::uint8_t leave = group.leave_;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    float farMin = inf, nearMax = -inf;
-    bool versions = false;
+    std::uint8_t allOut = leave; // of the versions left, those whose parts are all out of their stretches
     // The parts of a look mostly share a stretch: it is looked up once for all of those.
     Place last{kWideRow, 0};
     Cell* lastCell = nullptr;
-    for (std::size_t i = 0; i < n; ++i) {
-        FiledMesh& part = group.parts_[i];
-        if (part.detail != MeshLook::Detail::Always) {
-            versions = true;
-            if (!std::isfinite(part.farFrom)) {
-                farMin = -inf; // never taken for hidden
-                nearMax = inf;
-            } else if (part.detail == MeshLook::Detail::Far) {
-                farMin = std::min(farMin, part.farFrom);
-            } else {
-                nearMax = std::max(nearMax, part.farFrom);
-            }
-            const std::uint8_t bit = bitOf(part.detail);
-            if ((leave & bit) != 0) { // one queued meanwhile is worked out by the queue
+    for (const MeshGroup::Run& run : group.runs_) {
+        const std::uint8_t bit = run.detail == MeshLook::Detail::Always ? 0 : bitOf(run.detail);
+        if ((leave & bit) != 0) {
+            group.lagging_ |= bit;
+            if ((group.leftWhole_ & bit) != 0) continue;
+            for (std::uint32_t i = run.begin; i < run.end; ++i) {
+                FiledMesh& part = group.parts_[i];
                 if (!part.lagging_) {
                     part.lagging_ = true;
                     // Out of its stretch until it is worked out again: a frame's walk passes over no part of a
-                    // version it does not show (a long level has a thousand of them in view).
+                    // version it does not show (a long level has a thousand of them in view). One queued meanwhile
+                    // stays, and the queue works it out.
                     if (part.queueSlot_ < 0) unfile(part);
                 }
-                group.lagging_ |= bit;
-                continue;
+                if (part.queueSlot_ >= 0) allOut &= static_cast<std::uint8_t>(~bit);
             }
+            continue;
         }
-        glidePart(group, i, world, last, lastCell);
+        for (std::uint32_t i = run.begin; i < run.end; ++i) glidePart(group, i, world, last, lastCell);
     }
-    if (versions) {
-        group.farMin_ = farMin;
-        group.nearMax_ = nearMax;
+    group.leftWhole_ |= allOut;
+    if (group.hasVersions_) {
+        group.farMin_ = group.runsFarMin_;
+        group.nearMax_ = group.runsNearMax_;
         group.glidedSince_ = true;
         listLagging(group);
     }
+}
+
+void MeshIndex::learnRuns(MeshGroup& group) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float farMin = inf, nearMax = -inf;
+    bool versions = false;
+    group.runs_.clear();
+    for (std::size_t i = 0; i < group.parts_.size(); ++i) {
+        const FiledMesh& part = group.parts_[i];
+        if (group.runs_.empty() || group.runs_.back().detail != part.detail) {
+            group.runs_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), part.detail});
+        }
+        group.runs_.back().end = static_cast<std::uint32_t>(i + 1);
+        if (part.detail == MeshLook::Detail::Always) continue;
+        versions = true;
+        if (!std::isfinite(part.farFrom)) {
+            farMin = -inf; // never taken for hidden
+            nearMax = inf;
+        } else if (part.detail == MeshLook::Detail::Far) {
+            farMin = std::min(farMin, part.farFrom);
+        } else {
+            nearMax = std::max(nearMax, part.farFrom);
+        }
+    }
+    group.hasVersions_ = versions;
+    group.runsFarMin_ = farMin;
+    group.runsNearMax_ = nearMax;
+    group.runsKnown_ = true;
 }
 
 void MeshIndex::listLagging(MeshGroup& group) {
@@ -263,6 +288,7 @@ void MeshIndex::unlistLagging(MeshGroup& group) {
     }
     group.leave_ = 0;
     group.lagging_ = 0;
+    group.leftWhole_ = 0;
     group.glidedSince_ = false;
     for (FiledMesh& part : group.parts_) part.lagging_ = false;
 }
@@ -356,7 +382,10 @@ MeshIndex::Cell& MeshIndex::cell(Place place) {
 void MeshIndex::file(FiledMesh& mesh) {
     const glm::mat4 world = worldNow(mesh);
     mesh.world_ = glm::mat4x3(world);
-    mesh.lagging_ = false;
+    if (mesh.lagging_) {
+        mesh.lagging_ = false;
+        if (mesh.group_) mesh.group_->leftWhole_ = 0;
+    }
     platform::MeshDraw probe;
     probe.kind = mesh.mesh;
     probe.transform = world;
@@ -404,7 +433,10 @@ void MeshIndex::refileQueued() {
         FiledMesh* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
-        m->lagging_ = false;
+        if (m->lagging_) {
+            m->lagging_ = false;
+            if (m->group_) m->group_->leftWhole_ = 0;
+        }
         if (m->cellSlot_ == kOut) { // a part left behind out of its stretch is filed afresh
             file(*m);
             continue;

@@ -507,6 +507,45 @@ TEST_F(Frame, APartALookLeftBehindShowsWhereItsGlidesPutItWhenItIsDue) {
     EXPECT_GT(farShown, 100u);
 }
 
+// A part of a gliding group whose look is changed while its version is left behind shows as its new look once the
+// group glides again, where the glide puts it.
+TEST_F(Frame, AGlidersPartLeftBehindShowsOnceItsLookChangesAndItGlides) {
+    using Detail = engine::MeshLook::Detail;
+    constexpr float kFarFrom = 2.0f / 20.0f;
+    engine::GameObject* rider = nullptr;
+    engine::MeshGroup* group = nullptr;
+    t.load("rider", [&](engine::Engine& e) {
+        e.create("Cam").add<engine::Camera>().farClipPlane = 1000.0f;
+        rider = &e.create("Rider");
+        group = &rider->add<engine::MeshGroup>();
+        for (const auto& [detail, y] : {std::pair{Detail::Near, 0.0f}, std::pair{Detail::Far, 0.25f}, std::pair{Detail::Always, 0.5f}}) {
+            engine::MeshLook look;
+            look.detail = detail;
+            look.farFrom = kFarFrom;
+            group->add(look, {0, y, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1.0f));
+        }
+    });
+    t.frames(1);
+    const float switchDepth = kFarFrom * list().camera.projection[1][1] * static_cast<float>(list().screenHeight) * 0.5f;
+    const auto shownAt = [&](float x) {
+        std::vector<float> ys;
+        for (const auto& m : list().meshes) {
+            if (m.transform[3].x == x) ys.push_back(m.transform[3].y);
+        }
+        std::sort(ys.begin(), ys.end());
+        return ys;
+    };
+    for (int f = 1; f <= 4; ++f) { // far off: the near part is left behind
+        rider->transform().glideTo({0.25f * static_cast<float>(f), 0, 3.0f * switchDepth});
+        t.frames(1);
+        EXPECT_EQ(shownAt(0.25f * static_cast<float>(f)), (std::vector<float>{0.25f, 0.5f})) << "frame " << f;
+    }
+    group->look(0).detail = Detail::Always;
+    rider->transform().glideTo({1.5f, 0, 3.0f * switchDepth});
+    t.frames(1);
+    EXPECT_EQ(shownAt(1.5f), (std::vector<float>{0.0f, 0.25f, 0.5f}));
+}
+
 // An index that goes before a group whose parts it left out of their stretches (every part of a version the view
 // does not show) lets go of it all the same: the group's next glide, and its end, no longer reach the index.
 TEST(MeshIndexAlone, AnIndexGoneFirstLetsGoOfAGroupWhosePartsItLeftBehind) {

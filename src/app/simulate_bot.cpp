@@ -171,7 +171,7 @@ float Bot::plan(engine::Engine& e) {
     // Then the best way through, step by step, over places across the track: the
     // character eases toward the finger, and the finger may point up to 3.5 off
     // the middle, so from x it can be anywhere in reach(x) one step later.
-    const float a = 1.0f - std::pow(1.0f - 10.0f / 60.0f, static_cast<float>(kStepFrames));
+    static const float a = 1.0f - std::pow(1.0f - 10.0f / 60.0f, static_cast<float>(kStepFrames));
     auto lowest = [&](float x) { return std::max(-kBand, x + (-kMaxTarget - x) * a); };
     auto highest = [&](float x) { return std::min(kBand, x + (kMaxTarget - x) * a); };
     auto cellOf = [](float x) { return std::clamp(static_cast<int>((x + kBand) / kCell), 0, kCells - 1); };

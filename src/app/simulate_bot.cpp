@@ -25,6 +25,13 @@ const std::array<float, kCells> kCentres = [] {
     return c;
 }();
 
+/// What a meeting's worth is divided by at each step: the farther ahead, the less it counts.
+const std::array<float, kSteps + 1> kFading = [] {
+    std::array<float, kSteps + 1> f{};
+    for (int k = 0; k <= kSteps; ++k) f[static_cast<std::size_t>(k)] = 1.0f + static_cast<float>(k) * kStep / 0.35f;
+    return f;
+}();
+
 float fingerFor(float x) { return std::clamp(0.5f + x / kSensibility, 0.0f, 1.0f); }
 
 glm::vec3 moverAt(const MoverItem& m, double time) {
@@ -164,7 +171,7 @@ float Bot::plan(engine::Engine& e) {
     // Then the best way through, step by step, over places across the track: the
     // character eases toward the finger, and the finger may point up to 3.5 off
     // the middle, so from x it can be anywhere in reach(x) one step later.
-    const float a = 1.0f - std::pow(1.0f - 10.0f / 60.0f, static_cast<float>(kStepFrames));
+    static const float a = 1.0f - std::pow(1.0f - 10.0f / 60.0f, static_cast<float>(kStepFrames));
     auto lowest = [&](float x) { return std::max(-kBand, x + (-kMaxTarget - x) * a); };
     auto highest = [&](float x) { return std::min(kBand, x + (kMaxTarget - x) * a); };
     auto cellOf = [](float x) { return std::clamp(static_cast<int>((x + kBand) / kCell), 0, kCells - 1); };
@@ -182,7 +189,7 @@ float Bot::plan(engine::Engine& e) {
         for (std::size_t j = rich ? (m + end) / 2 : m; j < (rich ? (m + end) / 2 + 1 : end); ++j) {
             // Copied out: the sums below could alias the meeting, so the compiler would read it again every cell.
             const Meeting mt = meetings_[j];
-            const float worth = mt.worth / (1.0f + static_cast<float>(mt.step) * kStep / 0.35f);
+            const float worth = mt.worth / kFading[static_cast<std::size_t>(mt.step)];
             auto& gain = gain_[static_cast<std::size_t>(mt.step)];
             // The places whose centre is within reach: |centre - x| grows away from x on both
             // sides, so they are one run of cells; only its ends need the test.
@@ -244,17 +251,23 @@ float Bot::plan(engine::Engine& e) {
     std::array<float, kCells> next = gain_[static_cast<std::size_t>(last)], here{};
     if (edges.all) {
         // The best from the left edge to each place, then from each place to the right edge.
+        // Each step's values go to the other buffer: copying them back would read them wider than
+        // they were written, which the processor cannot forward from its stores.
         std::array<float, 2 * kCells> bests{};
         float* fromLeft = bests.data();
         float* fromRight = bests.data() + kCells;
+        float* nx = next.data();
+        float* hr = here.data();
         for (int k = last - 1; k >= 1; --k) {
-            fromLeft[edges.leftEnd] = best(next.data(), edges.leftEnd + 1);
-            for (int c = edges.leftEnd + 1; c < kCells; ++c) fromLeft[c] = std::max(next[c], fromLeft[c - 1]);
-            fromRight[edges.rightStart] = best(next.data() + edges.rightStart, kCells - edges.rightStart);
-            for (int c = edges.rightStart - 1; c >= 0; --c) fromRight[c] = std::max(next[c], fromRight[c + 1]);
-            for (int c = 0; c < kCells; ++c) here[c] = gain_[k][c] + bests[edges.at[c]];
-            next = here;
+            fromLeft[edges.leftEnd] = best(nx, edges.leftEnd + 1);
+            for (int c = edges.leftEnd + 1; c < kCells; ++c) fromLeft[c] = std::max(nx[c], fromLeft[c - 1]);
+            fromRight[edges.rightStart] = best(nx + edges.rightStart, kCells - edges.rightStart);
+            for (int c = edges.rightStart - 1; c >= 0; --c) fromRight[c] = std::max(nx[c], fromRight[c + 1]);
+            const float* g = gain_[static_cast<std::size_t>(k)].data();
+            for (int c = 0; c < kCells; ++c) hr[c] = g[c] + bests[edges.at[c]];
+            std::swap(nx, hr);
         }
+        if (nx != next.data()) std::copy(nx, nx + kCells, next.data());
     } else {
         for (int k = last - 1; k >= 1; --k) {
             int lo = 0, hi = -1; // window [lo, hi] of next

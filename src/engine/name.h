@@ -3,7 +3,8 @@
 // text. A scene holds thousands of copies of a few dozen names ("Pickup", the
 // tags, the unnamed mesh parts), so each object keeps one pointer instead of a
 // string of its own, and copying an object copies the pointer. A text is kept
-// while some name uses it. Main thread only, like the objects.
+// while some name uses it, and a while after for the next scene that uses it.
+// Main thread only, like the objects.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ private:
         std::string text;
         std::uint32_t uses = 1;
     };
+    /// The last name using `e` went.
     static void drop(Entry* e);
     Entry* entry_ = nullptr;
 };

@@ -95,6 +95,30 @@ TEST_F(ObjectStorageTest, NamesAndTagsAreEachObjectsOwnThoughTheirTextIsShared) 
     EXPECT_EQ(t->findActive("Pickup"), nullptr) << "and the old name is nobody's now";
 }
 
+TEST_F(ObjectStorageTest, ATextThatWentOutOfUseIsFoundNowhereAndComesBackWhole) {
+    GameObject *a = nullptr, *b = nullptr;
+    t.load("S", [&](engine::Engine& e) {
+        a = &e.create("Passing");
+        b = &e.create("Keeper");
+    });
+    b->setTag("Kept");
+    a->setName("Moved");
+    EXPECT_EQ(t->findActive("Passing"), nullptr) << "no object has it any more";
+    a->setName("Passing");
+    EXPECT_EQ(t->findActive("Passing"), a) << "it comes back with the next object that takes it";
+    // Far more texts come and go than are kept unused: the live ones must outlast every clearing.
+    for (int i = 0; i < 10000; ++i) a->setName("text" + std::to_string(i));
+    EXPECT_EQ(b->name(), "Keeper");
+    EXPECT_TRUE(b->compareTag("Kept"));
+    EXPECT_EQ(a->name(), "text9999");
+    EXPECT_EQ(t->findActive("text9999"), a);
+    EXPECT_EQ(t->findActive("text1234"), nullptr);
+    EXPECT_EQ(t->findActive("Passing"), nullptr);
+    a->setName("Passing");
+    EXPECT_EQ(t->findActive("Passing"), a);
+    EXPECT_EQ(t->findActive("Keeper"), b);
+}
+
 TEST_F(ObjectStorageTest, ACopyKeepsNamesTagsPlacementAndItsOwnLists) {
     GameObject* tpl = nullptr;
     t.load("S", [&](engine::Engine& e) {

@@ -52,6 +52,17 @@ protected:
         o.add<ContactLog>().log = &log;
         return o;
     }
+    /// Steps a frame and checks the world's contacts are those of testing the player against every body where
+    /// they stand; says whether the player touched any.
+    bool stepAndCheckAgainstEveryPair(GameObject& player, const std::vector<GameObject*>& bodies) {
+        std::size_t overlapping = 0;
+        for (GameObject* b : bodies) {
+            if (Physics3D::overlaps(*player.get<SphereCollider>(), *b->get<BoxCollider>())) ++overlapping;
+        }
+        t.frames(1);
+        EXPECT_EQ(world->contactCount(), overlapping);
+        return overlapping > 0;
+    }
 
     testing_support::TestEngine t;
     Physics3D* world = nullptr;
@@ -371,13 +382,9 @@ TEST_F(Physics3DTest, AGlidersColliderIsWhereItsGlideAndAnyChangeAfterItPutIt) {
         case 4: patch.transform().glideTo({0.3f * std::sin(static_cast<float>(f)), 0, 0}); break;
         default: break;
         }
-        std::size_t overlapping = 0;
-        for (GameObject* b : bodies) {
-            if (Physics3D::overlaps(*player.get<SphereCollider>(), *b->get<BoxCollider>())) ++overlapping;
-        }
-        t.frames(1);
-        ASSERT_EQ(world->contactCount(), overlapping);
-        touched += overlapping > 0 ? 1 : 0;
+        const bool touches = stepAndCheckAgainstEveryPair(player, bodies);
+        if (HasFailure()) return;
+        touched += touches ? 1 : 0;
     }
     EXPECT_GT(touched, 50);
 }
@@ -415,13 +422,9 @@ TEST_F(Physics3DTest, GlidersFarFromTheBodyMeetItWhereverTheirGlidesPutThem) {
             jumper.transform().glideTo({player.transform().localPosition().x, 0, walked / 1.25f});
         }
         if (f == 300) bodies[58]->get<BoxCollider>()->size = {6.0f, 1.5f, 30.0f}; // grows while far off
-        std::size_t overlapping = 0;
-        for (GameObject* b : bodies) {
-            if (Physics3D::overlaps(*player.get<SphereCollider>(), *b->get<BoxCollider>())) ++overlapping;
-        }
-        t.frames(1);
-        ASSERT_EQ(world->contactCount(), overlapping);
-        touched += overlapping > 0 ? 1 : 0;
+        const bool touches = stepAndCheckAgainstEveryPair(player, bodies);
+        if (HasFailure()) return;
+        touched += touches ? 1 : 0;
     }
     EXPECT_GT(touched, 60);
 }

@@ -166,15 +166,18 @@ void Physics3D::add(Collider& c) {
     queue(c);
 }
 
+void Physics3D::unsketch(Collider& c) {
+    if (c.sketched_ == 0) return;
+    sketched_[static_cast<std::size_t>(c.sketchSlot_)] = nullptr;
+    c.sketched_ = 0;
+    c.sketchSlot_ = -1;
+}
+
 void Physics3D::remove(Collider& c) {
     if (c.world_ != this) return;
     c.transform().removeWatch(c);
     c.worked_ = false;
-    if (c.sketched_ != 0) {
-        sketched_[static_cast<std::size_t>(c.sketchSlot_)] = nullptr;
-        c.sketched_ = 0;
-        c.sketchSlot_ = -1;
-    }
+    unsketch(c);
     if (c.queued_) {
         // The last of the queue takes its place: the order of the queue changes nothing.
         const auto at = static_cast<std::size_t>(c.queueSlot_);
@@ -229,11 +232,7 @@ void Physics3D::glided(Collider& c, const glm::mat4& world) {
     const bool changed = c.queued_ && !c.worked_; // a change since the step: more than a glide
     const float z = (world * glm::vec4(c.center, 1.0f)).z;
     if (e.body >= 0 || bodiesChanged_ || changed || !std::isfinite(z)) {
-        if (c.sketched_ != 0) {
-            sketched_[static_cast<std::size_t>(c.sketchSlot_)] = nullptr;
-            c.sketched_ = 0;
-            c.sketchSlot_ = -1;
-        }
+        unsketch(c);
         refreshEntry(slot);
         c.worked_ = true;
         queue(c);

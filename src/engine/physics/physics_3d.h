@@ -80,6 +80,8 @@ private:
     void glided(Collider& c, const glm::mat4& world);
     /// The colliders that glided far from every body are worked out where they may meet one, or stopped gliding.
     void workOutSketched();
+    /// Takes it off the list of colliders waiting to be worked out since they glided.
+    void unsketch(Collider& c);
     bool nearBody(float z, float reach) const;
     void refreshEntry(std::size_t slot);
     void placeInOrder(std::size_t slot);

@@ -172,12 +172,15 @@ namespace {
 std::uint8_t bitOf(MeshLook::Detail d) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(d)); }
 } // namespace
 
+inline void MeshIndex::caughtUp(FiledMesh& mesh, MeshGroup* group) {
+    if (!mesh.lagging_) return;
+    mesh.lagging_ = false;
+    if (group) group->leftWhole_ = 0; // one of its parts is in a stretch again
+}
+
 inline void MeshIndex::glidePart(MeshGroup& group, std::size_t i, const glm::mat4& world, Place& last, Cell*& lastCell) {
     FiledMesh& part = group.parts_[i];
-    if (part.lagging_) {
-        part.lagging_ = false;
-        group.leftWhole_ = 0;
-    }
+    caughtUp(part, &group);
     if (part.queueSlot_ >= 0 || part.boundsKind_ != part.mesh) {
         queue(part);
         return;
@@ -382,10 +385,7 @@ MeshIndex::Cell& MeshIndex::cell(Place place) {
 void MeshIndex::file(FiledMesh& mesh) {
     const glm::mat4 world = worldNow(mesh);
     mesh.world_ = glm::mat4x3(world);
-    if (mesh.lagging_) {
-        mesh.lagging_ = false;
-        if (mesh.group_) mesh.group_->leftWhole_ = 0;
-    }
+    caughtUp(mesh, mesh.group_);
     platform::MeshDraw probe;
     probe.kind = mesh.mesh;
     probe.transform = world;
@@ -433,10 +433,7 @@ void MeshIndex::refileQueued() {
         FiledMesh* m = queued_[i];
         if (!m) continue; // removed while queued
         m->queueSlot_ = -1;
-        if (m->lagging_) {
-            m->lagging_ = false;
-            if (m->group_) m->group_->leftWhole_ = 0;
-        }
+        caughtUp(*m, m->group_);
         if (m->cellSlot_ == kOut) { // a part left behind out of its stretch is filed afresh
             file(*m);
             continue;

@@ -121,6 +121,8 @@ private:
     /// gives it, and it is filed again at once while it stays in its stretch (`last`, `lastCell`: the stretch the
     /// part before it was in).
     void glidePart(MeshGroup& group, std::size_t part, const glm::mat4& world, Place& last, Cell*& lastCell);
+    /// A part left behind is worked out again (`group`: its group, or null).
+    static void caughtUp(FiledMesh& mesh, MeshGroup* group);
     /// Learns the group's runs of parts of one version and the switches of its versions.
     static void learnRuns(MeshGroup& group);
     void listLagging(MeshGroup& group);

@@ -240,13 +240,7 @@ void Physics3D::glided(Collider& c, const glm::mat4& world) {
     }
     e.key = z;
     e.shaped = false;
-    const glm::vec3 absScale = glm::abs(e.placement.scale);
-    if (c.kind_ == Collider::Kind::Sphere) {
-        e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
-    } else {
-        e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
-    }
-    maxReach_ = std::max(maxReach_, e.reach);
+    setReach(e, c); // its scale is what it was
     if (c.sketched_ == 0) {
         c.sketchSlot_ = static_cast<int>(sketched_.size());
         sketched_.push_back(&c);
@@ -254,6 +248,16 @@ void Physics3D::glided(Collider& c, const glm::mat4& world) {
     c.sketched_ = 1;
     c.worked_ = true;
     queue(c);
+}
+
+void Physics3D::setReach(Entry& e, const Collider& c) {
+    const glm::vec3 absScale = glm::abs(e.placement.scale);
+    if (c.kind_ == Collider::Kind::Sphere) {
+        e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
+    } else {
+        e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
+    }
+    maxReach_ = std::max(maxReach_, e.reach);
 }
 
 void Physics3D::queue(Collider& c) {
@@ -283,13 +287,7 @@ void Physics3D::refreshEntry(std::size_t slot) {
     const Placement& p = e.placement;
     e.center = c.center == glm::vec3(0.0f) ? p.position : p.position + p.rotation * (p.scale * c.center);
     e.key = e.center.z;
-    const glm::vec3 absScale = glm::abs(p.scale);
-    if (c.kind_ == Collider::Kind::Sphere) {
-        e.reach = std::abs(static_cast<const SphereCollider&>(c).radius) * std::max({absScale.x, absScale.y, absScale.z});
-    } else {
-        e.reach = glm::length(0.5f * glm::abs(static_cast<const BoxCollider&>(c).size) * absScale);
-    }
-    maxReach_ = std::max(maxReach_, e.reach);
+    setReach(e, c);
     if (e.body != body) bodyEntriesStale_ = true;
     // The shape comes from the local values, so its next change needs telling, not the world matrix.
     c.transform().watchAgain();

@@ -97,6 +97,8 @@ private:
         WorldShape shape;
         int body = -1; // index in bodies_, or -1
     };
+    /// Its reach, from its placement's scale, and the widest reach of the world.
+    void setReach(Entry& e, const Collider& c);
     const WorldShape& shapeOf(std::size_t entry);
     struct Pair {
         std::uint64_t a = 0, b = 0; // collider handles, a < b
